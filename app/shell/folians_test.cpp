@@ -30,53 +30,15 @@
 
 namespace fs = std::filesystem;
 using folianstest::bin;
+using folianstest::Cell;
+using folianstest::cellsIn;
+using folianstest::differingShare;
 using folianstest::png;
 using folianstest::readAll;
+using folianstest::sampleRoot;
+using folianstest::XServer;
 
 namespace {
-
-// The sample books imported once for the program; each test runs on a copy (the app writes its root).
-const std::string& sampleRoot() {
-    // Kept for the whole run: the removal at exit runs after the statics made before it are gone.
-    static const std::string& root = *new std::string([] {
-        std::string folder = (fs::temp_directory_path() / ("folians-sample-" + std::to_string(getpid()))).string();
-        fs::create_directories(folder);
-        setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
-        setenv("VYN_BUILD_DIR", VYN_BINARY_DIR, 1);
-        auto result = OBTestProcess::run({"/usr/bin/timeout", "120", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/sample-library", folder});
-        EXPECT_EQ(result.status, 0) << result.output;
-        std::atexit([] { fs::remove_all(sampleRoot()); });
-        return folder;
-    }());
-    return root;
-}
-
-struct Cell {
-    std::string assetID, title;
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
-std::vector<Cell> cellsIn(const std::string& output) {
-    std::vector<Cell> cells;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
-        if (!row.isDictionary() || row["frame"].count() != 4) continue;
-        cells.push_back({row["assetID"].stringValue(), row["title"].stringValue(), row["frame"][0].doubleValue(),
-                         row["frame"][1].doubleValue(), row["frame"][2].doubleValue(), row["frame"][3].doubleValue()});
-    }
-    return cells;
-}
-
-// The share of pixels two images of one size differ in (1 when the sizes differ or one is missing).
-double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
-    if (!a || !b || a->width() != b->width() || a->height() != b->height()) return 1;
-    size_t differing = 0;
-    for (size_t y = 0; y < a->height(); ++y)
-        for (size_t x = 0; x < a->width(); ++x)
-            if (a->argbAt(x, y) != b->argbAt(x, y)) ++differing;
-    return double(differing) / double(a->width() * a->height());
-}
 
 class FoliansTest : public ::testing::Test {
 protected:
@@ -131,51 +93,6 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
-};
-
-bool askToClose(const std::string& window);
-
-// An X server of its own, its display named in the environment while it lives.
-class XServer {
-public:
-    XServer() : _server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {
-        _number = _server.readLine();
-        if (const char* old = std::getenv("DISPLAY")) _old = old;
-        setenv("DISPLAY", (":" + _number).c_str(), 1);
-    }
-    ~XServer() { _old ? setenv("DISPLAY", _old->c_str(), 1) : unsetenv("DISPLAY"); }
-    bool running() const { return !_number.empty(); }
-
-    // The app's window, once it is mapped.
-    std::string window() {
-        auto found = OBTestProcess::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Folians$"});
-        std::string id = found.output.substr(0, found.output.find('\n'));
-        return found.status == 0 ? id : std::string();
-    }
-    bool capture(const std::string& window, const std::string& path) {
-        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/import", "-window", window, path}).status == 0;
-    }
-    // Captures until the window shows what `wanted` says, each capture a full round trip (bounded).
-    Ref<GFImage> captureUntil(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
-        Ref<GFImage> last;
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
-            if (capture(window, path) && (last = png(path)) && wanted(last)) return last;
-        }
-        return last;
-    }
-    // A click of the left button at the middle of the cell (points at window scale 1).
-    bool click(const std::string& window, const Cell& cell) {
-        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
-                                   std::to_string(int(cell.x + cell.width / 2)), std::to_string(int(cell.y + cell.height / 2)), "click", "1"})
-                   .status == 0;
-    }
-    // What a window manager's close button does: the window is asked to close (WM_DELETE_WINDOW).
-    bool close(const std::string& window) { return askToClose(window); }
-
-private:
-    OBTestProcess _server;
-    std::string _number;
-    std::optional<std::string> _old;
 };
 
 // The names the names check allows to be absent (tests/names/README.md): their owners are outside this system.
@@ -723,7 +640,7 @@ TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 #include <X11/Xlib.h>
 
-namespace {
+namespace folianstest {
 
 bool askToClose(const std::string& window) {
     Display* display = XOpenDisplay(nullptr);
@@ -740,7 +657,7 @@ bool askToClose(const std::string& window) {
     return sent;
 }
 
-}  // namespace
+}  // namespace folianstest
 
 // Ten thousand books: the launch settles within the app's own limit and shows the first of them (the
 // library reads its books plist once per change, not once per book).

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -219,6 +221,36 @@ TEST_F(FoliansBookDrive, TheNightThemePaintsANightPage) {
     // The page's colour in the margin beside the text.
     const GFPixel p = image->pixelAt(6, 240);
     EXPECT_LT(int(p.red) + p.green + p.blue, 3 * 80);
+}
+
+// A book that paints its own light paragraph boxes and dark text, as many do: in every theme the text keeps its
+// contrast with what is under it (the mean luminance of the text's pixels against the page's commonest shade).
+TEST_F(FoliansBookDrive, EveryThemeKeepsTheTextInContrastWithItsPage) {
+    std::string boxed = chapter("Alpha", 9);
+    boxed.replace(boxed.find("</head>"), 7,
+                  "<style>body { background: #ffffff; color: black } p { background-color: #ffffff } h1 { color: #111111 }</style></head>");
+    std::ofstream(book + "/OEBPS/ch1.xhtml", std::ios::trunc) << boxed;
+    for (const char* theme : {"white", "sepia", "gray", "night"}) {
+        const std::string png = tmp + "/" + theme + ".png";
+        ToolRun r = drive("--width 320 --height 480 theme " + std::string(theme) + " png '" + png + "'");
+        ASSERT_EQ(r.status, 0) << theme << ": " << r.err;
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+        ASSERT_TRUE(image) << theme;
+        auto luminance = [](const GFPixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; };
+        // Each row of the text column (below the toolbar, above the page number): its commonest shade is what
+        // its text stands on, and its text the pixels far from that.
+        double contrast = 0;
+        size_t inked = 0;
+        for (size_t y = 120; y < 400; ++y) {
+            std::vector<size_t> shades(33);
+            for (size_t x = 24; x + 24 < image->width(); ++x) ++shades[size_t(luminance(image->pixelAt(x, y))) / 8];
+            const double background = double(std::max_element(shades.begin(), shades.end()) - shades.begin()) * 8 + 4;
+            for (size_t x = 24; x + 24 < image->width(); ++x)
+                if (const double d = std::abs(luminance(image->pixelAt(x, y)) - background); d > 40) contrast += d, ++inked;
+        }
+        ASSERT_GT(inked, 500u) << theme << ": no text on the page";
+        EXPECT_GT(contrast / double(inked), 75) << theme << ": the text stands out by " << contrast / double(inked);
+    }
 }
 
 TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNextRun) {

@@ -851,6 +851,7 @@ UXBarButtonItem* FLFlowingBookViewController::resumeBarButtonItem() {
     _resumeButton->setTitle_forState(localized("Page_Resume"), UXControlStateNormal);
     _resumeButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
     _resumeButton->setContentEdgeInsets(GFEdgeInsets{0, 0, 0, 12});
+    if (VXTheme* t = theme()) t->stylizeButton(_resumeButton.get());
     _resumeButton->sizeToFit();
     return _resumeBarButtonItem.get();
 }
