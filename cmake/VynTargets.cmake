@@ -29,11 +29,21 @@
 #   vyn_module_host(TARGET executable LIBRARIES targets...)
 #       Links the libraries whole into the executable and exports their symbols, so
 #       the modules it loads share its one copy of each (and its runtime registry).
+#   vyn_test_fixture(target)
+#       A library or module made with add_library that only tests load: links the
+#       libraries as the tests do (shared, with VYN_SHARED_TESTS).
 #   vyn_bundle(NAME program DIR folder)
 #       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
 #       build (where the program's main bundle is found) and installed to share/vyn.
 #       Named after its folder's library, it is that library's resources: every program,
 #       test and helper linking the library depends on it.
+#
+# With VYN_SHARED_TESTS (the default), tests, test helpers and benchmarks link every vyn library
+# as a shared one made from the library's own objects (${VYN_LIB_DIR}/lib<target>_shared.so; the
+# libraries of a link cycle share one), so each object is compiled once and each test program holds
+# only its own code, not a copy of every library it reaches. The programs for people (vyn_executable,
+# the app) and the module hosts stay static. The link graph and the registration files name the
+# static libraries in both builds.
 #
 # Every target these helpers make is recorded with its folder; at the end of the
 # configuration each one's folder, sources and links are written to
@@ -44,6 +54,7 @@ set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
 set(VYN_REGISTRATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VynRegistration.cmake CACHE INTERNAL "")
 set(VYN_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/main/VynTestMain.cpp CACHE INTERNAL "")
 set(VYN_LINK_GRAPH ${CMAKE_BINARY_DIR}/vyn-link-graph.txt CACHE INTERNAL "")
+set(VYN_LIB_DIR ${CMAKE_BINARY_DIR}/lib CACHE INTERNAL "")
 
 # Remembers a target of the helpers for the link graph: its kind and its folder.
 function(vyn_record_target target kind)
@@ -215,6 +226,11 @@ function(vyn_library)
   vyn_record_target(${target} library)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} Threads::Threads PRIVATE ${ARG_PRIVATE_LINKS})
+  if(VYN_SHARED_TESTS)
+    # Made here so its links resolve in this folder; they are filled in once every folder is added.
+    add_library(${target}_shared SHARED $<TARGET_OBJECTS:${target}>)
+    set_target_properties(${target}_shared PROPERTIES EXCLUDE_FROM_ALL TRUE LIBRARY_OUTPUT_DIRECTORY ${VYN_LIB_DIR})
+  endif()
   set(VYN_CURRENT_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
@@ -405,3 +421,167 @@ function(vyn_module_host)
   target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBRARIES})
   add_dependencies(${ARG_TARGET} ${ARG_LIBRARIES})
 endfunction()
+
+# The shared library standing for a vyn library: its own, or for the libraries of a link cycle
+# (which shared libraries cannot have) the one of the cycle's first member, holding all their objects.
+function(vyn_shared_name lib out)
+  get_target_property(name ${lib} VYN_SHARED_NAME)
+  if(name)
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+  vyn_linked_libraries(${lib} reached)
+  set(cycle ${lib})
+  if(lib IN_LIST reached)
+    foreach(other IN LISTS reached)
+      vyn_linked_libraries(${other} back)
+      if(lib IN_LIST back)
+        list(APPEND cycle ${other})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES cycle)
+    list(SORT cycle)
+  endif()
+  list(GET cycle 0 owner)
+  foreach(member IN LISTS cycle)
+    set_target_properties(${member} PROPERTIES VYN_SHARED_NAME ${owner}_shared VYN_CYCLE "${cycle}")
+  endforeach()
+  set(${out} ${owner}_shared PARENT_SCOPE)
+endfunction()
+
+# A static library of our own that is not a vyn library (a vendored library's sources) gets a shared
+# twin too, so the process holds one copy of it however many shared libraries link it.
+function(vyn_shared_twin lib out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${lib} TYPE)
+  get_target_property(imported ${lib} IMPORTED)
+  get_target_property(is_vyn ${lib} VYN_LIBRARY)
+  if(NOT type STREQUAL "STATIC_LIBRARY" OR imported OR is_vyn)
+    return()
+  endif()
+  if(NOT TARGET ${lib}_shared)
+    add_library(${lib}_shared SHARED $<TARGET_OBJECTS:${lib}>)
+    set_target_properties(${lib}_shared PROPERTIES EXCLUDE_FROM_ALL TRUE LIBRARY_OUTPUT_DIRECTORY ${VYN_LIB_DIR})
+    vyn_copy_usage(${lib} ${lib}_shared)
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    if(links)
+      set_property(TARGET ${lib}_shared PROPERTY LINK_LIBRARIES "${links}")
+    endif()
+  endif()
+  set(${out} ${lib}_shared PARENT_SCOPE)
+endfunction()
+
+# The usage requirements of a static library, given to the shared library standing for it.
+function(vyn_copy_usage lib shared)
+  foreach(prop INCLUDE_DIRECTORIES SYSTEM_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
+               COMPILE_FEATURES LINK_OPTIONS LINK_DIRECTORIES)
+    get_target_property(value ${lib} INTERFACE_${prop})
+    if(value)
+      set_property(TARGET ${shared} PROPERTY INTERFACE_${prop} "${value}")
+    endif()
+  endforeach()
+endfunction()
+
+# A list of link items with each vyn library replaced by its shared library (also inside
+# $<LINK_ONLY:...>); other items, and the folder markers CMake puts around links added from
+# another folder, stay as they are.
+function(vyn_shared_items out)
+  set(result)
+  foreach(item IN LISTS ARGN)
+    set(name ${item})
+    set(link_only FALSE)
+    if(item MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+      set(name ${CMAKE_MATCH_1})
+      set(link_only TRUE)
+    endif()
+    if(TARGET ${name})
+      get_target_property(is_vyn ${name} VYN_LIBRARY)
+      vyn_shared_twin(${name} twin)
+      if(twin)
+        set(name ${twin})
+        set(is_vyn TRUE)
+      elseif(is_vyn)
+        vyn_shared_name(${name} name)
+      endif()
+      if(is_vyn)
+        if(link_only)
+          set(item "$<LINK_ONLY:${name}>")
+        else()
+          set(item ${name})
+        endif()
+      endif()
+    endif()
+    list(APPEND result "${item}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The links of a shared library are its static library's (of every member, for a cycle), mapped, less
+# itself; its usage requirements are the static library's.
+function(vyn_fill_shared_library lib)
+  vyn_shared_name(${lib} shared)
+  if(NOT shared STREQUAL "${lib}_shared")
+    return()
+  endif()
+  get_target_property(cycle ${lib} VYN_CYCLE)
+  set(links)
+  set(passed)
+  foreach(member IN LISTS cycle)
+    get_target_property(member_links ${member} LINK_LIBRARIES)
+    get_target_property(member_passed ${member} INTERFACE_LINK_LIBRARIES)
+    vyn_shared_items(member_links ${member_links})
+    vyn_shared_items(member_passed ${member_passed})
+    list(APPEND links ${member_links})
+    list(APPEND passed ${member_passed})
+    if(NOT member STREQUAL lib)
+      target_sources(${shared} PRIVATE $<TARGET_OBJECTS:${member}>)
+    endif()
+  endforeach()
+  list(REMOVE_ITEM links ${shared})
+  list(REMOVE_ITEM passed ${shared} "$<LINK_ONLY:${shared}>")
+  set_property(TARGET ${shared} PROPERTY LINK_LIBRARIES "${links}")
+  set_property(TARGET ${shared} PROPERTY INTERFACE_LINK_LIBRARIES "${passed}")
+  vyn_copy_usage(${lib} ${shared})
+  # What the static library asks of the link that takes its objects (--wrap of a library it
+  # links) now applies to the shared library's own link.
+  foreach(member IN LISTS cycle)
+    get_target_property(options ${member} INTERFACE_LINK_OPTIONS)
+    if(options)
+      target_link_options(${shared} PRIVATE ${options})
+    endif()
+  endforeach()
+endfunction()
+
+function(vyn_link_shared target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  vyn_shared_items(links ${links})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "${links}")
+endfunction()
+
+# A library or module that only tests load links the libraries as the tests do, so the test process
+# holds one copy of each.
+function(vyn_test_fixture target)
+  set_property(GLOBAL APPEND PROPERTY VYN_TEST_FIXTURES ${target})
+endfunction()
+
+# Runs after the link graph and the registration files are written, so both name the static libraries.
+function(vyn_link_shared_libraries)
+  if(NOT VYN_SHARED_TESTS)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} VYN_KIND)
+    get_target_property(is_vyn ${t} VYN_LIBRARY)
+    if(is_vyn)
+      vyn_fill_shared_library(${t})
+    elseif(kind STREQUAL "tests" OR kind STREQUAL "helper" OR kind STREQUAL "benchmark")
+      vyn_link_shared(${t})
+    endif()
+  endforeach()
+  get_property(fixtures GLOBAL PROPERTY VYN_TEST_FIXTURES)
+  foreach(t IN LISTS fixtures)
+    vyn_link_shared(${t})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_link_shared_libraries)

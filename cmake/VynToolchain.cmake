@@ -20,6 +20,13 @@ elseif(VYN_LLD)
 endif()
 add_link_options(${vyn_linker_option})
 
+# Static libraries are thin archives: they name their objects in the build folder instead of holding
+# a second copy of them (a quarter of the folder). Nothing installs them.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # Programs keep only the code and shared libraries they reach.
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)

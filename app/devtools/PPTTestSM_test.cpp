@@ -109,8 +109,12 @@ TEST_F(PPTTestSMTest, AResultOrTheTimeOutEndsTheTestAndEachEndCallsItsHook) {
         OBDictionary options{{"outcome", c.outcome}, {"label", "A"}};
         if (c.timeoutAtStart) options.set("testTimeoutAtStart", OBValue(c.timeoutAtStart));
         Ref<PPTTestSM> machine = machineFor(options);
-        machine->start();
-        machine->start();  // out of turn
+        // Both asked from the machine's queue, so the second comes while the first is in flight
+        // (asked from here, a quick test could end between the two and the second start a new run).
+        onQueue([&] {
+            machine->start();
+            machine->start();  // out of turn
+        });
         if (c.wait > 0) {
             OBTestPump::runFor(c.wait - 1);
             EXPECT_EQ(machine->state(), PPTTestSM::Running) << c.outcome;

@@ -20,36 +20,24 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Builds the value straight from the parser's events, without a document tree between. Each open
-// container collects its elements in a buffer kept for its depth, which the next container at that
-// depth reuses, and is made at its end in one allocation of its final size.
-class Builder : public nlohmann::json_sax<Json> {
+// Reads JSON text straight into values, one pass over the bytes without a token stream or document tree
+// between. Each open container collects its elements in a buffer kept for its depth, which the next
+// container at that depth reuses, and is made at its end in one allocation of its final size. A string
+// without escapes is taken as a view of the text itself; keys and repeated strings are shared.
+class Reader {
 public:
+    explicit Reader(std::string_view text) : _first(text.data()), _at(text.data()), _end(text.data() + text.size()) {}
+
     OBValue root;
     std::string error;
 
-    bool null() override { return add(OBValue()); }
-    bool boolean(bool v) override { return add(OBValue(v)); }
-    bool number_integer(number_integer_t v) override { return add(OBValue(int64_t(v))); }
-    bool number_unsigned(number_unsigned_t v) override {
-        return add(v > uint64_t(INT64_MAX) ? OBValue(uint64_t(v)) : OBValue(int64_t(v)));
-    }
-    bool number_float(number_float_t v, const string_t&) override { return add(OBValue(double(v))); }
-    bool string(string_t& v) override { return add(_strings.value(v)); }
-    bool binary(binary_t&) override { return fail("JSON text holds binary data"); }
-    bool key(string_t& k) override {
-        // Copied, not taken: the parser's buffer keeps its room for the next token.
-        _levels[_depth - 1].key.assign(k);
-        return true;
-    }
-    bool start_object(std::size_t) override { return open(false); }
-    bool start_array(std::size_t) override { return open(true); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        std::string message = e.what();
-        size_t bracket = message.find("] ");
-        return fail(bracket == std::string::npos ? message : message.substr(bracket + 2));
+    bool read() {
+        // A UTF-8 mark before the text is no part of it.
+        if (_end - _at >= 3 && std::string_view(_at, 3) == "\xEF\xBB\xBF") _at += 3;
+        skipSpace();
+        if (!value()) return false;
+        skipSpace();
+        return _at == _end || fail("unexpected text after the value");
     }
 
 private:
@@ -57,16 +45,247 @@ private:
         bool isArray = false;
         OBArray items;
         OBDictionary entries;
-        std::string key;
+        OBDictionaryKey key;
     };
+    const char* _first;
+    const char* _at;
+    const char* _end;
     std::vector<Level> _levels;  // [0, _depth) are open
     size_t _depth = 0;
     OBSharedStrings _strings;
+    std::string _scratch;  // an escaped string's decoded bytes
 
     bool fail(std::string message) {
-        error = std::move(message);
+        if (error.empty()) error = std::move(message) + " at offset " + std::to_string(_at - _first);
         return false;
     }
+    void skipSpace() {
+        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
+    }
+
+    // The values of a document, nested containers walked with the levels above rather than recursion.
+    bool value() {
+        for (;;) {
+            if (_at == _end) return fail("unexpected end of text");
+            char c = *_at;
+            if (c == '{' || c == '[') {
+                ++_at;
+                if (!open(c == '[')) return false;
+                skipSpace();
+                if (_at != _end && *_at == (c == '[' ? ']' : '}')) {
+                    ++_at;
+                    if (!close()) return false;
+                } else {
+                    if (c == '{' && !key()) return false;
+                    continue;
+                }
+            } else if (!scalar()) {
+                return false;
+            }
+            // After a value: the next element, the end of its container, or the end of the document.
+            for (;;) {
+                if (_depth == 0) return true;
+                skipSpace();
+                if (_at == _end) return fail("unexpected end of text");
+                Level& level = _levels[_depth - 1];
+                char next = *_at++;
+                if (next == ',') {
+                    skipSpace();
+                    if (!level.isArray && !key()) return false;
+                    break;
+                }
+                if (next != (level.isArray ? ']' : '}')) {
+                    --_at;
+                    return fail(level.isArray ? "expected ',' or ']'" : "expected ',' or '}'");
+                }
+                if (!close()) return false;
+            }
+        }
+    }
+
+    // A key and its colon; the value follows.
+    bool key() {
+        if (_at == _end || *_at != '"') return fail("expected a string key");
+        std::string_view text;
+        if (!string(text)) return false;
+        _levels[_depth - 1].key = _strings.key(text);
+        skipSpace();
+        if (_at == _end || *_at != ':') return fail("expected ':'");
+        ++_at;
+        skipSpace();
+        return true;
+    }
+
+    bool scalar() {
+        switch (*_at) {
+            case '"': {
+                std::string_view text;
+                return string(text) && add(_strings.value(text));
+            }
+            case 't': return literal("true") && add(OBValue(true));
+            case 'f': return literal("false") && add(OBValue(false));
+            case 'n': return literal("null") && add(OBValue());
+            default: return number();
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (size_t(_end - _at) < word.size() || std::string_view(_at, word.size()) != word) return fail("invalid literal");
+        _at += word.size();
+        return true;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number() {
+        const char* first = _at;
+        const char* p = _at;
+        bool negative = p != _end && *p == '-';
+        if (negative) ++p;
+        if (p == _end || !isDigit(*p)) return fail("invalid value");
+        if (*p == '0') ++p;
+        else
+            while (p != _end && isDigit(*p)) ++p;
+        bool integral = true;
+        if (p != _end && *p == '.') {
+            integral = false;
+            if (++p == _end || !isDigit(*p)) return fail("invalid number");
+            while (p != _end && isDigit(*p)) ++p;
+        }
+        if (p != _end && (*p == 'e' || *p == 'E')) {
+            integral = false;
+            if (++p != _end && (*p == '+' || *p == '-')) ++p;
+            if (p == _end || !isDigit(*p)) return fail("invalid number");
+            while (p != _end && isDigit(*p)) ++p;
+        }
+        _at = p;
+        if (integral) {
+            // Whole numbers keep an integer's type while one holds them; past that they are reals.
+            if (negative) {
+                int64_t v = 0;
+                if (std::from_chars(first, p, v).ec == std::errc()) return add(OBValue(v));
+            } else {
+                uint64_t v = 0;
+                if (std::from_chars(first, p, v).ec == std::errc())
+                    return add(v > uint64_t(INT64_MAX) ? OBValue(v) : OBValue(int64_t(v)));
+            }
+        }
+        double d = 0;
+        auto parsed = std::from_chars(first, p, d);
+        if (parsed.ec == std::errc::result_out_of_range) {
+            // An underflow reads as the nearest value, zero; an overflow has none.
+            d = std::strtod(std::string(first, p).c_str(), nullptr);
+        } else if (parsed.ec != std::errc()) {
+            return fail("invalid number");
+        }
+        if (!std::isfinite(d)) return fail("number overflow");
+        return add(OBValue(d));
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    bool hex4(uint32_t& unit) {
+        if (_end - _at < 4) return fail("invalid escape");
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            int d = hexDigit(*_at++);
+            if (d < 0) return fail("invalid escape");
+            unit = unit * 16 + uint32_t(d);
+        }
+        return true;
+    }
+    void appendUTF8(uint32_t code) {
+        if (code < 0x80) {
+            _scratch.push_back(char(code));
+        } else if (code < 0x800) {
+            _scratch.push_back(char(0xC0 | (code >> 6)));
+            _scratch.push_back(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            _scratch.push_back(char(0xE0 | (code >> 12)));
+            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            _scratch.push_back(char(0x80 | (code & 0x3F)));
+        } else {
+            _scratch.push_back(char(0xF0 | (code >> 18)));
+            _scratch.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            _scratch.push_back(char(0x80 | (code & 0x3F)));
+        }
+    }
+    bool escape() {
+        if (_at == _end) return fail("unexpected end of text");
+        switch (*_at++) {
+            case '"': _scratch.push_back('"'); return true;
+            case '\\': _scratch.push_back('\\'); return true;
+            case '/': _scratch.push_back('/'); return true;
+            case 'b': _scratch.push_back('\b'); return true;
+            case 'f': _scratch.push_back('\f'); return true;
+            case 'n': _scratch.push_back('\n'); return true;
+            case 'r': _scratch.push_back('\r'); return true;
+            case 't': _scratch.push_back('\t'); return true;
+            case 'u': break;
+            default: return fail("invalid escape");
+        }
+        uint32_t unit = 0;
+        if (!hex4(unit)) return false;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("a low surrogate without its high one");
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            uint32_t low = 0;
+            if (_end - _at < 2 || _at[0] != '\\' || _at[1] != 'u') return fail("a high surrogate without its low one");
+            _at += 2;
+            if (!hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return fail("a high surrogate without its low one");
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUTF8(unit);
+        return true;
+    }
+    // One well-formed UTF-8 sequence of two to four bytes at the reader.
+    bool multibyte() {
+        auto byte = [&](size_t i) { return uint8_t(_at[i]); };
+        uint8_t lead = byte(0);
+        size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length == 0 || size_t(_end - _at) < length) return fail("invalid UTF-8");
+        uint8_t low = 0x80, high = 0xBF;  // the second byte's range, narrower after some leads
+        if (lead == 0xE0) low = 0xA0;
+        else if (lead == 0xED) high = 0x9F;
+        else if (lead == 0xF0) low = 0x90;
+        else if (lead == 0xF4) high = 0x8F;
+        if (byte(1) < low || byte(1) > high) return fail("invalid UTF-8");
+        for (size_t i = 2; i < length; ++i)
+            if (byte(i) < 0x80 || byte(i) > 0xBF) return fail("invalid UTF-8");
+        _at += length;
+        return true;
+    }
+    // The string at the reader: a view of the text while it has no escape, else of the decoded bytes.
+    bool string(std::string_view& out) {
+        const char* first = ++_at;
+        bool escaped = false;
+        for (;;) {
+            if (_at == _end) return fail("unterminated string");
+            uint8_t c = uint8_t(*_at);
+            if (c == '"') break;
+            if (c < 0x20) return fail("a control character in a string");
+            if (c == '\\') {
+                if (!escaped) _scratch.assign(first, _at);
+                escaped = true;
+                ++_at;
+                if (!escape()) return false;
+                continue;
+            }
+            const char* from = _at;
+            if (c < 0x80) ++_at;
+            else if (!multibyte()) return false;
+            if (escaped) _scratch.append(from, _at);
+        }
+        out = escaped ? std::string_view(_scratch) : std::string_view(first, size_t(_at - first));
+        ++_at;
+        return true;
+    }
+
     bool add(OBValue v) {
         if (_depth == 0) {
             root = std::move(v);
@@ -74,7 +293,7 @@ private:
         }
         Level& level = _levels[_depth - 1];
         if (level.isArray) level.items.push_back(std::move(v));
-        else level.entries.set(_strings.key(level.key), std::move(v));
+        else level.entries.set(level.key, std::move(v));
         return true;
     }
     bool open(bool isArray) {
@@ -90,8 +309,12 @@ private:
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
             level.items.clear();
         } else {
-            done = OBValue(OBDictionary(level.entries));  // a copy takes exactly the room it needs
-            level.entries.clear();
+            // The buffer itself becomes the dictionary, and the level gets one of its size: the next object at
+            // this depth is most often another record of the same shape.
+            size_t count = level.entries.size();
+            done = OBValue(std::move(level.entries));
+            level.entries = OBDictionary();
+            level.entries.reserve(count);
         }
         return add(std::move(done));
     }
@@ -157,17 +380,17 @@ OBValue OBJSONSerialization::JSONObjectWithData_options_error(const OBData& data
         return {};
     }
     std::string_view text = wide.wide ? std::string_view(*wide.utf8) : data.view();
-    Builder builder;
-    bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
-    if (ok && !(options & OBJSONReadingFragmentsAllowed) && !isContainer(builder.root)) {
+    Reader reader(text);
+    bool ok = reader.read();
+    if (ok && !(options & OBJSONReadingFragmentsAllowed) && !isContainer(reader.root)) {
         ok = false;
-        builder.error = "JSON text did not start with an array or object and fragments are not allowed";
+        reader.error = "JSON text did not start with an array or object and fragments are not allowed";
     }
     if (!ok) {
-        obSetError(outError, obPropertyListError(OBPropertyListReadCorruptError, "JSON text is not valid: " + builder.error));
+        obSetError(outError, obPropertyListError(OBPropertyListReadCorruptError, "JSON text is not valid: " + reader.error));
         return {};
     }
-    return builder.root;
+    return reader.root;
 }
 
 std::optional<OBData> OBJSONSerialization::dataWithJSONObject_options_error(const OBValue& object, uint64_t options,

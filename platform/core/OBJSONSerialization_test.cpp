@@ -49,6 +49,9 @@ TEST(OBJSONSerialization, ReadsJSONText) {
                          OBValue::dictionary({{"a", "a string past the inline length"}})}),
          ""},
         {"\xEF\xBB\xBF[]", 0, OBValue(OBArray()), ""},
+        // Escapes in keys and strings; a real too small to hold reads as zero.
+        {R"({"\u0061b":"c\n\t\"\\","ab2":[ 1e-400 , -0 ,0.5E+1]})", 0,
+         OBValue::dictionary({{"ab", "c\n\t\"\\"}, {"ab2", OBValue::array({0.0, 0, 5.0})}}), ""},
         {" {} ", OBJSONReadingMutableContainers | OBJSONReadingMutableLeaves, OBValue(OBDictionary()), ""},
     };
     for (const Case& c : cases) {
@@ -83,6 +86,9 @@ TEST(OBJSONSerialization, RefusesTextThatIsNotJSON) {
     deep += std::string(600, ']');
     const std::string cases[] = {"", "42", "\"text\"", R"({"a":})", "[1,]", "{'a':1}", "[1] x", "[\"\xFF\"]",
                                  "[\"\\ud800\"]", "[01]", "[NaN]", deep,
+                                 // a real past the largest, malformed UTF-8, a control character, broken tokens
+                                 "[1e400]", "[\"\xC0\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]", "[\"a\x01\"]",
+                                 "[\"\\udc00\"]", "[\"\\x\"]", "[tru]", "[1.]", "[-]", "[1e]", R"({"a" 1})", R"({"a":1,})", "[\"abc",
                                  // under a mark, text its encoding cannot read
                                  std::string("\xFE\xFF\0[\xDC\0\0]", 8), std::string("\0\0\xFE\xFF\0\x11\0\0", 8),
                                  obWideTextForTesting("[1]", 2, false).substr(0, 7)};

@@ -1,10 +1,9 @@
 #include "platform/core/OBXMLParser.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBLibXML2.h"
 #include "platform/core/OBRuntime.h"
 
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
 #include <climits>
@@ -16,12 +15,11 @@
 OB_REGISTERS(OBXMLParser);
 OB_REGISTERS_FN(obRegisterXMLParserDelegate);
 
-void obEnsureXMLInitialized() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
+void obEnsureXMLInitialized() { OBLibXML2::shared(); }
 
 namespace {
+
+const OBLibXML2& libxml() { return OBLibXML2::shared(); }
 
 enum Message {
     StartDocument, EndDocument, StartElement, EndElement, StartMapping, EndMapping,
@@ -65,8 +63,8 @@ struct OBXMLParser::State {
     explicit State(OBXMLParser* p) : owner(p) {}
     ~State() {
         if (!ctxt) return;
-        if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);  // holds only the declarations of the internal subset
-        xmlFreeParserCtxt(ctxt);
+        if (ctxt->myDoc) libxml().FreeDoc(ctxt->myDoc);  // holds only the declarations of the internal subset
+        libxml().FreeParserCtxt(ctxt);
     }
 
     static State* of(void* ctx) { return static_cast<State*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
@@ -86,7 +84,7 @@ struct OBXMLParser::State {
 
     void stop() {
         failed = true;
-        xmlStopParser(ctxt);
+        libxml().StopParser(ctxt);
     }
 
     void fail(int64_t code, const std::string& message, int line, int column) {
@@ -107,7 +105,7 @@ namespace {
 using State = OBXMLParser::State;
 
 void onStartDocument(void* ctx) {
-    xmlSAX2StartDocument(ctx);  // keeps the internal subset's entity declarations
+    libxml().SAX2StartDocument(ctx);  // keeps the internal subset's entity declarations
     State* s = State::of(ctx);
     s->tell(StartDocument, [&](OBXMLParserDelegate* d) { d->parserDidStartDocument(s->owner); });
 }
@@ -213,7 +211,7 @@ xmlEntityPtr refuseExternal(void* ctx, xmlEntityPtr entity) {
             auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
             State::of(ctx)->fail(OBXMLParserEntityIsExternalError,
                                  "external entity \"" + text(entity->name) + "\" is not loaded",
-                                 xmlSAX2GetLineNumber(ctx), xmlSAX2GetColumnNumber(ctx));
+                                 libxml().SAX2GetLineNumber(ctx), libxml().SAX2GetColumnNumber(ctx));
             ctxt->wellFormed = 0;  // keeps libxml2 from looking the entity up again itself
             return nullptr;
         }
@@ -221,15 +219,15 @@ xmlEntityPtr refuseExternal(void* ctx, xmlEntityPtr entity) {
     }
 }
 
-xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) { return refuseExternal(ctx, xmlSAX2GetEntity(ctx, name)); }
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) { return refuseExternal(ctx, libxml().SAX2GetEntity(ctx, name)); }
 xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
-    return refuseExternal(ctx, xmlSAX2GetParameterEntity(ctx, name));
+    return refuseExternal(ctx, libxml().SAX2GetParameterEntity(ctx, name));
 }
 xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
 xmlSAXHandler makeHandler() {
     xmlSAXHandler h;
-    xmlSAXVersion(&h, 2);  // libxml2's own handlers keep the DTD's declarations
+    libxml().SAXVersion(&h, 2);  // libxml2's own handlers keep the DTD's declarations
     h.startDocument = onStartDocument;
     h.endDocument = onEndDocument;
     h.startElement = nullptr;
@@ -288,8 +286,13 @@ bool OBXMLParser::parseChunk(const void* bytes, size_t length) {
         _error = nullptr;
         _state = std::make_unique<State>(this);
         for (int m = 0; m < MessageCount; ++m) _state->answers[m] = _delegate.respondsToSelector(obSel(kSelectors[m]));
+        if (!libxml().available()) {
+            _error = OBError::make(std::string(OBXMLParserErrorDomain), OBXMLParserInternalError, libxml().failure);
+            _state->failed = true;
+            return false;
+        }
         static xmlSAXHandler handler = makeHandler();
-        _state->ctxt = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+        _state->ctxt = libxml().CreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
         if (!_state->ctxt) {
             _error = OBError::make(std::string(OBXMLParserErrorDomain), OBXMLParserInternalError, "out of memory");
             _state->failed = true;
@@ -297,7 +300,7 @@ bool OBXMLParser::parseChunk(const void* bytes, size_t length) {
         }
         _state->ctxt->_private = _state.get();
         // Entities are replaced (under libxml2's expansion limits); external ones are refused above.
-        xmlCtxtUseOptions(_state->ctxt, XML_PARSE_NOENT | XML_PARSE_NONET);
+        libxml().CtxtUseOptions(_state->ctxt, XML_PARSE_NOENT | XML_PARSE_NONET);
     }
     State& s = *_state;
     const auto* p = static_cast<const char*>(bytes);
@@ -305,7 +308,7 @@ bool OBXMLParser::parseChunk(const void* bytes, size_t length) {
     s.pushed += length;
     while (!s.failed && length > 0) {
         int n = int(std::min<size_t>(length, INT_MAX / 2));
-        xmlParseChunk(s.ctxt, p, n, 0);
+        libxml().ParseChunk(s.ctxt, p, n, 0);
         p += n;
         length -= size_t(n);
     }
@@ -322,7 +325,7 @@ bool OBXMLParser::finishParsing() {
     // libxml2 calls an empty push "extra content"; it is an empty document.
     if (!s.failed && s.pushed == 0) s.fail(XML_ERR_DOCUMENT_EMPTY, "the document is empty", 1, 1);
     if (!s.failed) {
-        xmlParseChunk(s.ctxt, nullptr, 0, 1);
+        libxml().ParseChunk(s.ctxt, nullptr, 0, 1);
         if (!s.failed && !s.ctxt->wellFormed) s.fail(OBXMLParserInternalError, "the document is not well-formed", 0, 0);
     }
     s.delegate = {};
@@ -341,8 +344,8 @@ void OBXMLParser::abortParsing() {
 
 Ref<OBError> OBXMLParser::parserError() const { return _error; }
 
-int64_t OBXMLParser::lineNumber() const { return _state && _state->ctxt ? xmlSAX2GetLineNumber(_state->ctxt) : 0; }
-int64_t OBXMLParser::columnNumber() const { return _state && _state->ctxt ? xmlSAX2GetColumnNumber(_state->ctxt) : 0; }
+int64_t OBXMLParser::lineNumber() const { return _state && _state->ctxt ? libxml().SAX2GetLineNumber(_state->ctxt) : 0; }
+int64_t OBXMLParser::columnNumber() const { return _state && _state->ctxt ? libxml().SAX2GetColumnNumber(_state->ctxt) : 0; }
 
 void OBXMLParser::obRegister(OBRegistry& r) {
     r.def<OBXMLParser, OBObject>("OBXMLParser")

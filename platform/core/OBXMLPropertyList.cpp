@@ -2,12 +2,12 @@
 #include "platform/core/OBPropertyListSAX.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBLibXML2.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBXMLParser.h"
 #include "platform/core/OBXMLPropertyListWriter.h"
 
-#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
 #include <charconv>
@@ -19,6 +19,8 @@
 #include <string>
 
 namespace {
+
+const OBLibXML2& libxml() { return OBLibXML2::shared(); }
 
 [[noreturn]] void fail(std::string message, int64_t code = OBPropertyListReadCorruptError) {
     obPropertyListFail(std::move(message), code);
@@ -104,17 +106,16 @@ bool isBlank(const char* text, size_t length) {
 class Reader {
 public:
     OBValue read(std::string_view text, bool utf8) {
-        obEnsureXMLInitialized();
-        std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
+        if (!libxml().available()) fail(libxml().failure);
+        std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(libxml().NewParserCtxt());
         if (!ctxt) fail("out of memory");
         attachTo(ctxt.get());
         // No DTD loading and no entity substitution: nothing outside the bytes is ever read.
         // The document holds only what the DTD declares.
-        std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
-                                                               utf8 ? "UTF-8" : nullptr,
-                                                               OBPropertyListXMLParseOptions));
+        std::unique_ptr<xmlDoc, DocFree> doc(libxml().CtxtReadMemory(ctxt.get(), text.data(), int(text.size()), nullptr,
+                                                                     utf8 ? "UTF-8" : nullptr, OBPropertyListXMLParseOptions));
         if (!doc) {
-            const xmlError* e = xmlCtxtGetLastError(ctxt.get());
+            const xmlError* e = libxml().CtxtGetLastError(ctxt.get());
             std::string message = e && e->message ? trimmed(e->message) : "not well-formed";
             fail("property list is not well-formed XML: " + message + (e ? " (line " + std::to_string(e->line) + ")" : ""));
         }
@@ -346,10 +347,10 @@ private:
     }
 
     struct DocFree {
-        void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+        void operator()(xmlDoc* d) const { libxml().FreeDoc(d); }
     };
     struct CtxtFree {
-        void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+        void operator()(xmlParserCtxt* c) const { libxml().FreeParserCtxt(c); }
     };
 };
 

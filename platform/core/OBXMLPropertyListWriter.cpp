@@ -1,13 +1,13 @@
 #include "platform/core/OBXMLPropertyListWriter.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBLibXML2.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBXMLPropertyList.h"
 
 #include <libxml/chvalid.h>
 #include <libxml/parserInternals.h>
-#include <libxml/xmlstring.h>
 
 #include <charconv>
 #include <cmath>
@@ -16,6 +16,8 @@
 #include <cstdio>
 
 namespace {
+
+const OBLibXML2& libxml() { return OBLibXML2::shared(); }
 
 [[noreturn]] void fail(std::string message) { obPropertyListFail(std::move(message), OBPropertyListWriteInvalidError); }
 
@@ -90,7 +92,8 @@ void OBXMLPropertyListWriter::putText(std::string_view s) {
         const unsigned char c = *p;
         if (c >= 0x80) {
             int len = int(std::min<ptrdiff_t>(end - p, 4));
-            const int ch = xmlGetUTF8Char(p, &len);
+            if (!libxml().available()) fail(libxml().failure);
+            const int ch = libxml().GetUTF8Char(p, &len);
             if (ch < 0) failText("is not valid UTF-8");
             if (!xmlIsCharQ(ch)) failText("holds a character the XML form cannot carry");
             put(std::string_view(reinterpret_cast<const char*>(p), size_t(len)));

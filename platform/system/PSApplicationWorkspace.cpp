@@ -18,7 +18,6 @@
 #include "platform/system/PSEventJournal.h"
 #include "platform/system/PSInstallProgress.h"
 
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,7 +79,7 @@ bool unpackPackage(const std::string& path, Bundle& bundle, Ref<OBError>* outErr
     PSCheckedZip::Failure failure = PSCheckedZip::checkArchive(entries, PSZipLimits());
     bundle.stagingFolder = OBDeviceRoot::hostPath(std::string(Staging) + "/" + newUUID());
     if (!failure) failure = PSCheckedZip::extractToPath(archive, entries, PSZipLimits(), bundle.stagingFolder);
-    zip_discard(archive);
+    PSCheckedZip::close(archive);
     if (failure) {
         bool unsafe = failure.fault != PSCheckedZipFaultCorrupt && failure.fault != PSCheckedZipFaultDestination;
         return failed(outError, unsafe ? PSApplicationWorkspaceErrorUnsafePackage : PSApplicationWorkspaceErrorBadPackage,

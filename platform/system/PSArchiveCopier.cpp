@@ -2,6 +2,7 @@
 
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSharedLibrary.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -21,6 +22,34 @@
 OB_REGISTERS(PSArchiveCopier);
 
 namespace {
+
+// libarchive is opened on first use: a program that links the system layer but unpacks nothing
+// (a tool that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
+#define PS_ARCHIVE_FUNCTIONS(F) \
+    F(entry_filetype) F(entry_hardlink) F(entry_mode) F(entry_pathname) F(entry_size) \
+    F(entry_size_is_set) F(entry_symlink) F(error_string) F(filter_bytes) F(read_data) F(read_free) \
+    F(read_new) F(read_next_header) F(read_open_filename) F(read_support_filter_all) \
+    F(read_support_format_cpio) F(read_support_format_zip_seekable)
+
+struct Archive {
+#define PS_ARCHIVE_MEMBER(name) decltype(&::archive_##name) name = nullptr;
+    PS_ARCHIVE_FUNCTIONS(PS_ARCHIVE_MEMBER)
+#undef PS_ARCHIVE_MEMBER
+    std::string failure;  // why libarchive could not be used; empty when it can
+    bool available() const { return failure.empty(); }
+};
+
+const Archive& libarchive() {
+    static const Archive functions = [] {
+        static OBSharedLibrary library("libarchive.so.13");
+        Archive a;
+#define PS_ARCHIVE_LOAD(name) && library.function("archive_" #name, a.name, &a.failure)
+        (void)(true PS_ARCHIVE_FUNCTIONS(PS_ARCHIVE_LOAD));
+#undef PS_ARCHIVE_LOAD
+        return a;
+    }();
+    return functions;
+}
 
 // The kernel refuses "..", absolute names and links at every level of the walk.
 int openBeneath(int dir, const std::string& name, uint64_t flags, mode_t mode = 0) {
@@ -81,14 +110,15 @@ bool hasOption(const OBDictionary& options, std::string_view key) { return optio
 
 // An archive reader for the options, open on the source; null when it cannot be read.
 struct archive* openArchive(const std::string& source, const OBDictionary& options) {
-    struct archive* a = archive_read_new();
-    if (hasOption(options, PSArchiveCopierExtractPKZip)) archive_read_support_format_zip_seekable(a);
+    if (!libarchive().available()) return nullptr;
+    struct archive* a = libarchive().read_new();
+    if (hasOption(options, PSArchiveCopierExtractPKZip)) libarchive().read_support_format_zip_seekable(a);
     if (hasOption(options, PSArchiveCopierExtractCPIO)) {
-        archive_read_support_format_cpio(a);
-        archive_read_support_filter_all(a);
+        libarchive().read_support_format_cpio(a);
+        libarchive().read_support_filter_all(a);
     }
-    if (archive_read_open_filename(a, source.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        archive_read_free(a);
+    if (libarchive().read_open_filename(a, source.c_str(), 64 * 1024) != ARCHIVE_OK) {
+        libarchive().read_free(a);
         return nullptr;
     }
     return a;
@@ -211,7 +241,7 @@ struct PSArchiveCopier::Run {
     }
 
     bool copyEntry(struct archive* a, struct archive_entry* entry) {
-        const char* raw = archive_entry_pathname(entry);
+        const char* raw = libarchive().entry_pathname(entry);
         std::string name = raw ? raw : "";
         if (++entries > limits.maxEntryCount) return fatal("The archive has too many entries", EFBIG) == 0;
         if (name.empty() || !isPlainEntry(entry))
@@ -220,29 +250,29 @@ struct PSArchiveCopier::Run {
             if (leavesDestination(name)) return fatal("The entry \"" + name + "\" leaves the destination", EXDEV) == 0;
             return true;
         }
-        if (archive_entry_filetype(entry) == AE_IFDIR) return makeFolder(name);
-        uint64_t declared = archive_entry_size_is_set(entry) ? uint64_t(archive_entry_size(entry)) : 0;
+        if (libarchive().entry_filetype(entry) == AE_IFDIR) return makeFolder(name);
+        uint64_t declared = libarchive().entry_size_is_set(entry) ? uint64_t(libarchive().entry_size(entry)) : 0;
         return writeFile(
-            name, declared, [&](char* b, size_t n) { return ssize_t(archive_read_data(a, b, n)); },
-            [&] { return uint64_t(std::max<la_int64_t>(archive_filter_bytes(a, -1), 0)); });
+            name, declared, [&](char* b, size_t n) { return ssize_t(libarchive().read_data(a, b, n)); },
+            [&] { return uint64_t(std::max<la_int64_t>(libarchive().filter_bytes(a, -1), 0)); });
     }
 
     int copyArchive(const std::string& source, const OBDictionary& options) {
         struct archive* a = openArchive(source, options);
-        if (!a) return fatal("Cannot read " + source, EIO);
+        if (!a) return fatal(libarchive().available() ? "Cannot read " + source : libarchive().failure, EIO);
         for (;;) {
             struct archive_entry* entry = nullptr;
-            int status = archive_read_next_header(a, &entry);
+            int status = libarchive().read_next_header(a, &entry);
             if (status == ARCHIVE_EOF) break;
             if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-                const char* text = archive_error_string(a);
+                const char* text = libarchive().error_string(a);
                 if (callbacks.fatalError) callbacks.fatalError(text ? text : "Cannot read the archive");
                 result = EIO;
                 break;
             }
             if (!copyEntry(a, entry)) break;
         }
-        archive_read_free(a);
+        libarchive().read_free(a);
         return result;
     }
 
@@ -277,9 +307,9 @@ bool PSArchiveCopier::countArchiveAtPath_options_total(const std::string& source
         if (!a) return false;
         struct archive_entry* entry = nullptr;
         int status;
-        while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN)
-            if (archive_entry_filetype(entry) == AE_IFREG) total += archive_entry_size(entry);
-        archive_read_free(a);
+        while ((status = libarchive().read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN)
+            if (libarchive().entry_filetype(entry) == AE_IFREG) total += libarchive().entry_size(entry);
+        libarchive().read_free(a);
         if (status != ARCHIVE_EOF) return false;
     }
     if (outTotal) *outTotal = total;
@@ -298,10 +328,10 @@ int PSArchiveCopier::copyFromPath_toPath_options(const std::string& source, cons
 }
 
 bool PSArchiveCopier::isPlainEntry(archive_entry* entry) {
-    auto type = archive_entry_filetype(entry);
+    auto type = libarchive().entry_filetype(entry);
     if (type != AE_IFREG && type != AE_IFDIR) return false;
-    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) return false;
-    return (archive_entry_mode(entry) & (S_ISUID | S_ISGID)) == 0;
+    if (libarchive().entry_hardlink(entry) || libarchive().entry_symlink(entry)) return false;
+    return (libarchive().entry_mode(entry) & (S_ISUID | S_ISGID)) == 0;
 }
 
 int PSArchiveCopier::openParentBeneath(int root, std::string_view name, std::string* outLast) {

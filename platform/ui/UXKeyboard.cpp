@@ -14,7 +14,13 @@ OB_REGISTERS(UXKeyboard);
 
 UXKeyboard* UXKeyboard::sharedKeyboard() {
     // Made once and never freed: it lives for the process.
-    static UXKeyboard* k = new UXKeyboard();
+    static UXKeyboard* k = [] {
+        auto* keyboard = new UXKeyboard();
+        keyboard->_screenObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            UXScreenModeDidChangeNotification, UXScreen::mainScreen(), nullptr,
+            [keyboard](OBNotification*) { keyboard->screenDidChangeMode(); });
+        return keyboard;
+    }();
     return k;
 }
 
@@ -48,12 +54,16 @@ void UXKeyboard::post(std::string_view will, std::string_view did, GFRect begin,
                       {std::string(UXKeyboardAnimationCurveUserInfoKey), OBValue(animationCurve)},
                       {std::string(UXKeyboardIsLocalUserInfoKey), OBValue(true)}};
     if (_didTimer) _didTimer->invalidate();
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(will, nullptr, info);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->postNotificationName_object_userInfo(UXKeyboardWillChangeFrameNotification, nullptr, info);
+    if (!will.empty()) center->postNotificationName_object_userInfo(will, nullptr, info);
     std::string didName(did);
     _didTimer = OBTimer::makeWithFireDate(OBDate::withTimeIntervalSinceReferenceDate(OBClock::shared().now() + animationDuration),
                                           0, false, [didName, info](OBTimer*) {
-                                              OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-                                                  didName, nullptr, info);
+                                              OBNotificationCenter* c = OBNotificationCenter::defaultCenter();
+                                              if (!didName.empty()) c->postNotificationName_object_userInfo(didName, nullptr, info);
+                                              c->postNotificationName_object_userInfo(UXKeyboardDidChangeFrameNotification,
+                                                                                      nullptr, info);
                                           });
     OBRunLoop::mainRunLoop()->addTimer_forMode(_didTimer.get(), OBRunLoopCommonModes);
 }
@@ -64,12 +74,24 @@ void UXKeyboard::show() {
     _visible = true;
     if (!_host) _host = UXInputSetHostView::make();
     _host->setFrame(onScreen());
+    _shownFrame = onScreen();
     post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, onScreen());
+}
+
+// A turn of the screen while the keyboard is up moves it to the new bottom edge at the new height.
+void UXKeyboard::screenDidChangeMode() {
+    if (!_visible) return;
+    const GFRect begin = _shownFrame, end = onScreen();
+    if (GFRectEqualToRect(begin, end)) return;
+    _shownFrame = end;
+    if (_host) _host->setFrame(end);
+    post({}, {}, begin, end);
 }
 
 void UXKeyboard::hide() {
     if (!_visible) return;
     _visible = false;
+    _shownFrame = GFRectZero;
     post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, onScreen(), offScreen());
 }
 

@@ -5,7 +5,10 @@
 // below the screen's bottom edge), a duration of 0.25 s and curve 7; the did
 // notification comes when the duration has passed. A new text input taking
 // over shows it again; the last one resigning hides it on the main queue's
-// next turn (so moving between fields does not hide it).
+// next turn (so moving between fields does not hide it). Every move of its
+// frame (showing, hiding, and a turn of the screen while it is up) is also
+// announced by the will and did change-frame notifications, the will one
+// first, with the same information.
 //
 // While it is up, its host view stands at its frame, holding its keys.
 //
@@ -26,6 +29,8 @@ inline constexpr std::string_view UXKeyboardWillShowNotification = "UXKeyboardWi
 inline constexpr std::string_view UXKeyboardDidShowNotification = "UXKeyboardDidShowNotification";
 inline constexpr std::string_view UXKeyboardWillHideNotification = "UXKeyboardWillHideNotification";
 inline constexpr std::string_view UXKeyboardDidHideNotification = "UXKeyboardDidHideNotification";
+inline constexpr std::string_view UXKeyboardWillChangeFrameNotification = "UXKeyboardWillChangeFrameNotification";
+inline constexpr std::string_view UXKeyboardDidChangeFrameNotification = "UXKeyboardDidChangeFrameNotification";
 inline constexpr std::string_view UXKeyboardFrameBeginUserInfoKey = "UXKeyboardFrameBeginUserInfoKey";
 inline constexpr std::string_view UXKeyboardFrameEndUserInfoKey = "UXKeyboardFrameEndUserInfoKey";
 inline constexpr std::string_view UXKeyboardAnimationDurationUserInfoKey = "UXKeyboardAnimationDurationUserInfoKey";
@@ -61,6 +66,7 @@ private:
     void show();
     void hide();
     void post(std::string_view will, std::string_view did, GFRect begin, GFRect end);
+    void screenDidChangeMode();
     GFRect onScreen() const;
     GFRect offScreen() const;
 
@@ -68,4 +74,6 @@ private:
     bool _hardware = false;
     Ref<OBTimer> _didTimer;
     Ref<UXInputSetHostView> _host;
+    GFRect _shownFrame = GFRectZero;  // where it stands while visible, as last announced
+    Ref<OBObject> _screenObserver;
 };

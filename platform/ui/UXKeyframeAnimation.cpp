@@ -47,6 +47,26 @@ double UXKeyframeAnimation::segmentProgress(size_t segment, double fraction) con
     return fraction;
 }
 
+// The curve through the values that passes each at its key time with the slope its neighbours give (ends
+// take the slope toward their one neighbour), made of interpolations alone so every kind that interpolates
+// follows it. Knots are the key times; a missing or repeated neighbour stands one segment away.
+OBValue UXKeyframeAnimation::cubicValue(const std::vector<double>& times, size_t i, double fraction) const {
+    const size_t last = _values.size() - 1;
+    const double t1 = times[i], t2 = times[i + 1], span = t2 - t1;
+    const OBValue& p1 = _values[i];
+    const OBValue& p2 = _values[i + 1];
+    const bool before = i > 0 && times[i - 1] < t1, after = i + 1 < last && times[i + 2] > t2;
+    const OBValue& p0 = before ? _values[i - 1] : p1;
+    const OBValue& p3 = after ? _values[i + 2] : p2;
+    const double t0 = before ? times[i - 1] : t1 - span, t3 = after ? times[i + 2] : t2 + span;
+    const double t = t1 + fraction * span;
+    auto along = [t](const OBValue& a, const OBValue& b, double from, double to) {
+        return UXInterpolateValues(a, b, (t - from) / (to - from));
+    };
+    const OBValue a1 = along(p0, p1, t0, t1), a2 = along(p1, p2, t1, t2), a3 = along(p2, p3, t2, t3);
+    return along(along(a1, a2, t0, t2), along(a2, a3, t1, t3), t1, t2);
+}
+
 OBValue UXKeyframeAnimation::valueAlongPath(double progress) const {
     std::vector<GFPoint> points;
     for (const auto& polygon : _path->flattened()) {
@@ -86,7 +106,10 @@ OBValue UXKeyframeAnimation::valueAtProgress(double progress, const OBValue& und
         } else {
             double span = times[i + 1] - times[i];
             double f = span > 0 ? (p - times[i]) / span : 1;
-            value = UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
+            if (span > 0 && _calculationMode == UXAnimationCubic)
+                value = cubicValue(times, i, segmentProgress(i, f));
+            else
+                value = UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
         }
     }
     return isAdditive() ? UXAddValues(underlying, value) : value;

@@ -3,8 +3,9 @@
 // Key times place the values in the animation's span when there is one per
 // value, rising from 0 to 1; otherwise the values are spaced evenly. Each
 // segment may have its own timing function; segments without one run linearly.
-// Calculation modes: linear (the default) and discrete; the others the platform
-// names run as linear here.
+// Calculation modes: linear (the default), discrete, and cubic (a smooth curve
+// through the values, each segment's timing function easing its way along it);
+// paced runs as linear.
 
 #include "platform/ui/UXPropertyAnimation.h"
 
@@ -13,6 +14,7 @@ class GFPath;
 inline constexpr std::string_view UXAnimationLinear = "linear";
 inline constexpr std::string_view UXAnimationDiscrete = "discrete";
 inline constexpr std::string_view UXAnimationPaced = "paced";
+inline constexpr std::string_view UXAnimationCubic = "cubic";
 
 class UXKeyframeAnimation : public UXPropertyAnimation {
 public:
@@ -48,6 +50,7 @@ private:
     std::vector<double> placedKeyTimes(size_t count, bool discrete) const;
     OBValue valueAlongPath(double progress) const;
     double segmentProgress(size_t segment, double fraction) const;
+    OBValue cubicValue(const std::vector<double>& times, size_t segment, double fraction) const;
 
     OBArray _values;
     OBArray _keyTimes;

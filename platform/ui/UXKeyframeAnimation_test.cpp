@@ -121,3 +121,25 @@ TEST_F(UXKeyframeAnimationTest, PathsInterpolatePointByPointWhenTheirElementsMat
     a->setValues({OBValue(from), OBValue(GFPath::makeWithEllipseInRect({{0, 0}, {9, 9}}))});
     EXPECT_EQ(a->valueAtProgress(0.25, {}).objectAs<GFPath>().get(), from.get());  // switches half-way
 }
+
+// Cubic keyframes pass through each value at its key time on a smooth curve: rising to a peak they run ahead of
+// the straight line, and any kind that interpolates follows the same curve.
+TEST_F(UXKeyframeAnimationTest, CubicKeyframesCurveSmoothlyThroughTheirValues) {
+    Ref<UXKeyframeAnimation> a = UXKeyframeAnimation::animationWithKeyPath("opacity");
+    a->setCalculationMode(std::string(UXAnimationCubic));
+    a->setValues(numbers({0, 10, 0}));
+    struct Case { double at, expected; };
+    for (Case c : {Case{0, 0}, Case{0.25, 5.625}, Case{0.5, 10}, Case{0.75, 5.625}, Case{1, 0}})
+        EXPECT_NEAR(a->valueAtProgress(c.at, {}).doubleValue(), c.expected, 1e-9) << c.at;
+    // Just before and after the peak the curve is near it from both sides: no corner there.
+    const double before = a->valueAtProgress(0.49, {}).doubleValue(), after = a->valueAtProgress(0.51, {}).doubleValue();
+    EXPECT_NEAR(before, after, 1e-9);
+    EXPECT_GT(before, 9.95);
+    a->setKeyTimes(numbers({0, 0.8, 1}));
+    EXPECT_NEAR(a->valueAtProgress(0.8, {}).doubleValue(), 10, 1e-9) << "each value at its own key time";
+    Ref<UXKeyframeAnimation> grow = UXKeyframeAnimation::animationWithKeyPath("transform");
+    grow->setCalculationMode(std::string(UXAnimationCubic));
+    grow->setValues({scaled(1), scaled(2), scaled(1)});
+    OBValue at = grow->valueAtProgress(0.25, {});
+    EXPECT_NEAR(obUnbox<UXTransform3D>(at).m11, 1.5625, 1e-9);
+}

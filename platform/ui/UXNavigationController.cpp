@@ -129,11 +129,11 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     uxTellDelegate(_delegate, OB_SEL("navigationController:willShowViewController:animated:"),
                    [&](UXNavigationControllerDelegate* d) { d->navigationController_willShowViewController_animated(this, to, animated); });
     if (to) placeChild(to);
-    GFRect b = _containerView->bounds();
-    GFFloat w = b.size.width;
+    const GFRect a = childFrame(from), b = childFrame(to);
+    GFFloat w = _containerView->bounds().size.width;
     Ref<UXTransitionContext> context = UXTransitionContext::make(from, to, _containerView.get(), animated);
-    if (op == Operation::Push) context->setFrames(b, offsetBy(b, -w / 3), offsetBy(b, w), b);
-    else context->setFrames(b, offsetBy(b, w), offsetBy(b, -w / 3), b);
+    if (op == Operation::Push) context->setFrames(a, offsetBy(a, -w / 3), offsetBy(b, w), b);
+    else context->setFrames(a, offsetBy(a, w), offsetBy(b, -w / 3), b);
     context->setSendsAppearance(shown);
     if (animated && from && to) {
         auto operation = op == Operation::Push ? UXNavigationControllerOperationPush : UXNavigationControllerOperationPop;
@@ -165,17 +165,32 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     context->run();
 }
 
+// The container's bounds, stopped at a shown bar on an edge the child does not extend under.
+GFRect UXNavigationController::childFrame(UXViewController* child) const {
+    GFRect frame = _containerView->bounds();
+    const uint64_t edges = child ? child->edgesForExtendedLayout() : UXRectEdgeAll;
+    if (!_barHidden && !(edges & UXRectEdgeTop)) {
+        const GFFloat top = std::clamp<GFFloat>(GFRectGetMaxY(barFrame()), 0, frame.size.height);
+        frame.origin.y += top;
+        frame.size.height -= top;
+    }
+    if (!_toolbarHidden && !(edges & UXRectEdgeBottom))
+        frame.size.height = std::max<GFFloat>(0, std::min(frame.size.height, toolbarFrame().origin.y - frame.origin.y));
+    return frame;
+}
+
 void UXNavigationController::placeChild(UXViewController* child) {
     UXView* v = child->view();
-    v->setFrame(_containerView->bounds());
+    v->setFrame(childFrame(child));
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     keepChildClearOfBars(child);
 }
 
 // The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
 void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
-    GFFloat top = _barHidden ? 0 : navigationBar()->preferredHeight();
-    GFFloat bottom = _toolbarHidden ? 0 : UXNavigationBar::height;
+    const uint64_t edges = child->edgesForExtendedLayout();
+    GFFloat top = _barHidden || !(edges & UXRectEdgeTop) ? 0 : navigationBar()->preferredHeight();
+    GFFloat bottom = _toolbarHidden || !(edges & UXRectEdgeBottom) ? 0 : UXNavigationBar::height;
     const GFEdgeInsets insets{top, 0, bottom, 0};
     if (!(child->additionalSafeAreaInsets() == insets)) child->setAdditionalSafeAreaInsets(insets);
 }
@@ -216,7 +231,11 @@ void UXNavigationController::impl_loadView() {
 void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
-    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) {
+        // A child stopped at a bar follows the bar's height (a prompt, a turn); a running transition places its own.
+        if (top->edgesForExtendedLayout() != UXRectEdgeAll && !_transition) top->view()->setFrame(childFrame(top));
+        keepChildClearOfBars(top);
+    }
 }
 
 GFRect UXNavigationController::barFrame() const {

@@ -87,6 +87,7 @@ private:
     bool refuseWhileTransitioning(const char* call) const;
     void placeChild(UXViewController* child);
     void keepChildClearOfBars(UXViewController* child);
+    GFRect childFrame(UXViewController* child) const;
     void syncBars(bool animated);
     void transition(UXViewController* from, UXViewController* to, Operation op, bool animated,
                     std::function<void(bool)> done);

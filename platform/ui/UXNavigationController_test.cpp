@@ -317,4 +317,35 @@ TEST_F(UXNavigationControllerTest, APromptTakesThirtyPointsAboveTheTitleAndTheCh
     EXPECT_EQ(a->additionalSafeAreaInsets().top, 44);
 }
 
+// A child that does not extend under the top bar starts below it and is not told of it; under the toolbar likewise.
+// Pushed or popped, animated or not, each child ends where its own edges put it.
+TEST_F(UXNavigationControllerTest, AChildKeptFromTheBarsEdgesStopsAtTheBars) {
+    const GFFloat barBottom = GFRectGetMaxY(nav->navigationBar()->frame());
+    b->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        nav->pushViewController_animated(b.get(), animated);
+        settle();
+        window->layoutIfNeeded();
+        EXPECT_EQ(b->view()->frame(), (GFRect{{0, barBottom}, {320, 480 - barBottom}}));
+        EXPECT_EQ(b->additionalSafeAreaInsets().top, 0);
+        EXPECT_EQ(b->view()->safeAreaInsets().top, 0) << "nothing above it";
+        nav->popViewControllerAnimated(animated);
+        settle();
+        window->layoutIfNeeded();
+        EXPECT_EQ(a->view()->frame(), (GFRect{{0, 0}, {320, 480}})) << "the root still runs under the bar";
+        EXPECT_EQ(a->additionalSafeAreaInsets().top, 44);
+    }
+    nav->pushViewController_animated(b.get(), false);
+    nav->setToolbarHidden_animated(false, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(GFRectGetMaxY(b->view()->frame()), 480)
+        << "it extends under the toolbar";
+    EXPECT_EQ(b->additionalSafeAreaInsets().bottom, 44);
+    b->setEdgesForExtendedLayout(UXRectEdgeNone);
+    window->layoutIfNeeded();
+    EXPECT_EQ(GFRectGetMaxY(b->view()->frame()), nav->toolbar()->frame().origin.y) << "now it stops at the toolbar";
+    EXPECT_EQ(b->additionalSafeAreaInsets().bottom, 0);
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXNavigationController.h"
+
+#include <algorithm>
+#include <cmath>
 
 OB_REGISTERS(UXSplitViewController);
 
@@ -36,7 +40,41 @@ void UXSplitViewController::setViewControllers(std::vector<Ref<UXViewController>
 
 void UXSplitViewController::setPreferredDisplayMode(UXSplitViewControllerDisplayMode mode) {
     _preferredMode = mode;
+    updateDisplayModeButton();
     if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+void UXSplitViewController::setMinimumPrimaryColumnWidth(GFFloat width) {
+    _minimumPrimaryWidth = std::isfinite(width) && width > 0 ? width : 0;
+    if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+GFFloat UXSplitViewController::primaryColumnWidthInBounds() const {
+    const GFFloat room = isViewLoaded() ? std::max<GFFloat>(0, viewIfLoaded()->bounds().size.width) : primaryColumnWidth;
+    return std::min(room, std::max(primaryColumnWidth, _minimumPrimaryWidth));
+}
+
+UXBarButtonItem* UXSplitViewController::displayModeButtonItem() {
+    if (!_displayModeButton) {
+        _displayModeButton = UXBarButtonItem::makeWithTitle_style_target_action("", UXBarButtonItemStylePlain, this,
+                                                                                OB_SEL("toggleDisplayMode:"));
+        updateDisplayModeButton();
+    }
+    return _displayModeButton.get();
+}
+
+void UXSplitViewController::updateDisplayModeButton() {
+    if (!_displayModeButton) return;
+    const bool hidden = displayMode() == UXSplitViewControllerDisplayModePrimaryHidden;
+    _displayModeButton->setTitle(hidden ? "Exit Full Screen" : "Full Screen");
+    _displayModeButton->setEnabled(!_collapsed);
+}
+
+void UXSplitViewController::toggleDisplayMode(OBObject*) {
+    if (_collapsed) return;
+    const bool hidden = displayMode() == UXSplitViewControllerDisplayModePrimaryHidden;
+    setPreferredDisplayMode(hidden ? UXSplitViewControllerDisplayModeAllVisible : UXSplitViewControllerDisplayModePrimaryHidden);
+    if (isViewLoaded()) view()->layoutIfNeeded();
 }
 
 UXSplitViewControllerDisplayMode UXSplitViewController::displayMode() const {
@@ -79,9 +117,10 @@ void UXSplitViewController::impl_viewWillLayoutSubviews() {
     bool compact = traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
     if (compact && !_collapsed) collapse();
     else if (!compact && _collapsed) separate();
+    updateDisplayModeButton();
     GFRect b = view()->bounds();
     bool primaryShown = _collapsed || displayMode() != UXSplitViewControllerDisplayModePrimaryHidden;
-    GFFloat split = _collapsed ? b.size.width : primaryShown ? primaryColumnWidth : 0;
+    GFFloat split = _collapsed ? b.size.width : primaryShown ? primaryColumnWidthInBounds() : 0;
     if (_primary) {
         show(_primary.get());
         _primary->view()->setHidden(!primaryShown);
@@ -101,6 +140,10 @@ void UXSplitViewController::obRegister(OBRegistry& r) {
                   &UXSplitViewController::setPreferredDisplayMode)
         .exposed("displayMode", &UXSplitViewController::displayMode)
         .exposed("isCollapsed", &UXSplitViewController::isCollapsed)
+        .property("minimumPrimaryColumnWidth", &UXSplitViewController::minimumPrimaryColumnWidth,
+                  &UXSplitViewController::setMinimumPrimaryColumnWidth)
+        .exposed("displayModeButtonItem", &UXSplitViewController::displayModeButtonItem)
+        .exposed("toggleDisplayMode:", &UXSplitViewController::toggleDisplayMode)
         .dispatched("viewWillLayoutSubviews", &UXSplitViewController::impl_viewWillLayoutSubviews);
     r.protocol("UXSplitViewControllerDelegate")
         .optional<bool(UXSplitViewController*, UXViewController*, UXViewController*)>(

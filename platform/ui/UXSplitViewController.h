@@ -6,11 +6,16 @@
 // navigation controller gets the secondary pushed on it, any other primary
 // simply drops it. Separating asks the delegate for the secondary; by default a
 // primary navigation controller with more than one controller gives up its top.
-// The width is looked at whenever the view lays out.
+// The width is looked at whenever the view lays out. The display-mode button,
+// for a bar of the secondary, hides and shows the primary column side by side;
+// collapsed it does nothing and is disabled. A minimum primary column width
+// above 320 points widens the column (never past the view).
 
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXSplitViewControllerDelegate.h"
 #include "platform/ui/UXViewController.h"
+
+class UXBarButtonItem;
 
 #include <vector>
 
@@ -37,6 +42,15 @@ public:
     // The mode shown: "all visible" for automatic in a regular width; "primary hidden" when collapsed.
     UXSplitViewControllerDisplayMode displayMode() const;
     bool isCollapsed() const noexcept { return _collapsed; }
+    GFFloat minimumPrimaryColumnWidth() const noexcept { return _minimumPrimaryWidth; }
+    // Not finite or below 0: 0.
+    void setMinimumPrimaryColumnWidth(GFFloat width);
+    // The primary column's width side by side in the view's bounds.
+    GFFloat primaryColumnWidthInBounds() const;
+    // Made on first use; its title names what a tap does.
+    UXBarButtonItem* displayModeButtonItem();
+    // The button's action: the primary column hidden when shown, shown when hidden.
+    void toggleDisplayMode(OBObject* sender);
 
     static void obRegister(OBRegistry&);
 
@@ -50,9 +64,12 @@ private:
     void separate();
     void show(UXViewController* vc);
     void setChild(Ref<UXViewController>& slot, Ref<UXViewController> vc);
+    void updateDisplayModeButton();
 
     OBWeakDelegate<UXSplitViewControllerDelegate> _delegate;
     Ref<UXViewController> _primary, _secondary;
     UXSplitViewControllerDisplayMode _preferredMode = UXSplitViewControllerDisplayModeAutomatic;
     bool _collapsed = false;
+    GFFloat _minimumPrimaryWidth = primaryColumnWidth;
+    Ref<UXBarButtonItem> _displayModeButton;
 };

@@ -2,9 +2,13 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDevice.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXView.h"
+
+#include <cmath>
 
 namespace {
 
@@ -91,6 +95,48 @@ TEST_F(UXSplitViewControllerTest, ADelegateThatCollapsesItselfKeepsTheDefaultOut
     split->setPreferredDisplayMode(UXSplitViewControllerDisplayModePrimaryHidden);
     resize({812, 375});
     EXPECT_EQ(split->displayMode(), UXSplitViewControllerDisplayModePrimaryHidden);
+}
+
+}  // namespace
+
+namespace {
+
+// The display-mode button hides the primary column and brings it back, named for what a tap does; collapsed it is
+// disabled and changes nothing. A wider minimum widens the column, never past the view.
+TEST_F(UXSplitViewControllerTest, TheDisplayModeButtonHidesAndShowsThePrimaryColumn) {
+    UXBarButtonItem* button = split->displayModeButtonItem();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button, split->displayModeButtonItem()) << "one button";
+    detail->navigationItem()->setLeftBarButtonItem_animated(Ref<UXBarButtonItem>(button), false);
+    EXPECT_EQ(button->title(), "Full Screen");
+    button->sendAction();
+    EXPECT_EQ(split->displayMode(), UXSplitViewControllerDisplayModePrimaryHidden);
+    EXPECT_TRUE(primary->view()->isHidden());
+    EXPECT_EQ(detail->view()->frame(), (GFRect{{0, 0}, {812, 375}}));
+    EXPECT_EQ(button->title(), "Exit Full Screen");
+    button->sendAction();
+    EXPECT_EQ(split->displayMode(), UXSplitViewControllerDisplayModeAllVisible);
+    EXPECT_FALSE(primary->view()->isHidden());
+    EXPECT_EQ(detail->view()->frame().origin.x, UXSplitViewController::primaryColumnWidth);
+
+    split->setMinimumPrimaryColumnWidth(400);
+    window->layoutIfNeeded();
+    EXPECT_EQ(primary->view()->frame().size.width, 400);
+    EXPECT_EQ(detail->view()->frame().origin.x, 400);
+    split->setMinimumPrimaryColumnWidth(5000);
+    window->layoutIfNeeded();
+    EXPECT_EQ(primary->view()->frame().size.width, 812) << "never past the view";
+    split->setMinimumPrimaryColumnWidth(NAN);
+    window->layoutIfNeeded();
+    EXPECT_EQ(primary->view()->frame().size.width, UXSplitViewController::primaryColumnWidth) << "320 is the least";
+
+    resize({320, 480});
+    ASSERT_TRUE(split->isCollapsed());
+    EXPECT_FALSE(button->isEnabled());
+    button->sendAction();
+    EXPECT_EQ(split->preferredDisplayMode(), UXSplitViewControllerDisplayModeAllVisible) << "collapsed, nothing changes";
+    resize({812, 375});
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

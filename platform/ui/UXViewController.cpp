@@ -243,6 +243,12 @@ void UXViewController::viewLayoutMarginsDidChange() {
     obSend<void>(this, sel);
 }
 
+void UXViewController::setEdgesForExtendedLayout(uint64_t edges) {
+    _extendedEdges = edges & UXRectEdgeAll;
+    // The container places the view again at its next layout.
+    if (UXViewController* parent = parentViewController(); parent && parent->isViewLoaded()) parent->view()->setNeedsLayout();
+}
+
 void UXViewController::setAdditionalSafeAreaInsets(GFEdgeInsets insets) {
     _additionalSafeArea = insets;
     if (_view) _view->updateEnvironmentFromController();
@@ -639,6 +645,7 @@ void UXViewController::obRegister(OBRegistry& r) {
                  &UXViewController::setOverrideTraitCollection_forChildViewController)
         .exposed("overrideTraitCollectionForChildViewController:",
                  &UXViewController::overrideTraitCollectionForChildViewController)
+        .property("edgesForExtendedLayout", &UXViewController::edgesForExtendedLayout, &UXViewController::setEdgesForExtendedLayout)
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)

@@ -39,6 +39,16 @@ enum UXStatusBarStyle : int64_t {
     UXStatusBarStyleDarkContent = 3,
 };
 
+// The edges of a view (a mask).
+enum UXRectEdge : uint64_t {
+    UXRectEdgeNone = 0,
+    UXRectEdgeTop = 1,
+    UXRectEdgeLeft = 2,
+    UXRectEdgeBottom = 4,
+    UXRectEdgeRight = 8,
+    UXRectEdgeAll = 15,
+};
+
 class UXViewController : public UXResponder, public UXTraitEnvironment {
 public:
     static Ref<UXViewController> make() { return makeController<UXViewController>(); }
@@ -112,6 +122,10 @@ public:
     void viewDidLayoutSubviews();
     void viewSafeAreaInsetsDidChange();
     void viewLayoutMarginsDidChange();
+    // The edges along which the view runs under its container's bars (all by default); a navigation
+    // controller stops a child's view at the bar on an edge left out.
+    uint64_t edgesForExtendedLayout() const noexcept { return _extendedEdges; }
+    void setEdgesForExtendedLayout(uint64_t edges);
     GFEdgeInsets additionalSafeAreaInsets() const noexcept { return _additionalSafeArea; }
     void setAdditionalSafeAreaInsets(GFEdgeInsets insets);
     bool viewRespectsSystemMinimumLayoutMargins() const noexcept { return _respectsMinimumMargins; }
@@ -315,5 +329,6 @@ private:
     bool _movingFromParent = false;
     GFEdgeInsets _additionalSafeArea{};
     bool _respectsMinimumMargins = true;
+    uint64_t _extendedEdges = UXRectEdgeAll;
     Ref<OBObject> _memoryObserver;
 };

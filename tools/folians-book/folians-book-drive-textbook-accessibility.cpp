@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-drive-textbook-accessibility.h"
 
 #include "tools/folians-book/folians-book-read-accessibility.h"
+#include "tools/folians-book/folians-book-reader.h"
 #include "tools/support/ToolArguments.h"
 
 #include "app/accessibility/app/FLAccessibilityStartup.h"
@@ -65,6 +66,8 @@ size_t countOf(const std::string& word, const std::string& what, size_t high) {
 }
 
 constexpr size_t kMostSwipes = 10000;
+// Longer than the wait before a chapter move's page is spoken.
+constexpr double kScrollStatusBound = 2;
 
 constexpr std::string_view kValidationKeys[] = {"ReportValidationErrors", "CrashOnValidationErrors"};
 
@@ -206,6 +209,13 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
             return false;
         }
         _driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious));
+        // A move into another chapter speaks its page a moment after the move: the step waits for it, a while at most.
+        foliansBookRunUntil([&] {
+            const auto& heard = _driver->notifications();
+            return std::any_of(heard.begin(), heard.end(), [](const UXAccessibilityDriver::Notification& n) {
+                return n.number == UXAccessibilityPageScrolledNotification;
+            });
+        }, kScrollStatusBound);
     } else if (name == "ax-rotor") {
         focusPage();
         OBArray labels;

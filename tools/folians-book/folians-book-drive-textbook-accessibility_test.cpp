@@ -108,6 +108,25 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollTurnsThePageAn
     EXPECT_EQ(last[1].back()["absolutePage"].longLongValue(), 8);
 }
 
+// From a chapter's last page the three-finger scroll goes to the next chapter's first page, and back, and each
+// move speaks the page it lands on, as a turn within a chapter does.
+TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollIntoAnotherChapterSpeaksItsPageNumber) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("open-at page 2 ax-scroll next ax-scroll previous"));
+    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_EQ(steps[0].back()["unit"].longLongValue(), 0);
+    struct Move { int64_t unit, page; const char* spoken; } moves[] = {{1, 3, "page 4"}, {0, 2, "page 3"}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(moves[i].spoken);
+        const std::vector<OBValue>& step = steps[i + 1];
+        EXPECT_EQ(step.back()["unit"].longLongValue(), moves[i].unit);
+        EXPECT_EQ(step.back()["absolutePage"].longLongValue(), moves[i].page);
+        std::vector<std::string> spoken;
+        for (const OBValue& line : step)
+            if (line["notification"].string() == "UXAccessibilityPageScrolledNotification") spoken.push_back(line["text"].string());
+        EXPECT_EQ(spoken, std::vector<std::string>{moves[i].spoken});
+    }
+}
+
 TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollowsItToItsChapter) {
     const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax-rotor links ax-rotor-activate links 0"));
     ASSERT_EQ(steps.size(), 3u);

@@ -609,6 +609,25 @@ TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItem
     }
 }
 
+// A picture placed by reference fills the empty character an anchor hinted "inline" left where it stands: in
+// each layout the text holds that character, its own text goes nowhere, and the picture is among the drawables.
+TEST_F(FoliansTextbook, ReadPutsAPicturePlacedByReferenceWhereItsInlineAnchorStands) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir,
+                               "<p id=\"p\">DNA <a id=\"ph\" style=\"-folians-layout-hint: inline\">x</a>holds it.</p>"
+                               "<img data-attachment-ref=\"ph\" src=\"images/cell.png\" width=\"20\" height=\"10\"/>");
+    for (const char* layout : {"paginated", "flow"}) {
+        SCOPED_TRACE(layout);
+        const ToolRun r = run(package.read(layout));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("not placed"), std::string::npos) << r.err;
+        EXPECT_EQ(r.json["storages"].array().at(0)["text"].string(), "DNA \xEF\xBF\xBCholds it.");
+        const std::vector<OBValue> pictures = drawablesOf(r.json, "HXImageInfo", 2);
+        ASSERT_EQ(pictures.size(), 1u) << r.json["drawables"].array().size();
+        EXPECT_TRUE(pictures[0]["hasData"].boolValue());
+    }
+}
+
 TEST_F(FoliansTextbook, ReadGivesEachTableItsTableStyleFromTheTablesCss) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const DrawnPackage package(dir,

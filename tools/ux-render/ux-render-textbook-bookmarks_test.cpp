@@ -4,7 +4,9 @@
 
 #include "tools/ux-render/UXRenderTextbookTest.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,4 +100,17 @@ TEST_F(UXRenderTextbookBookmarks, AListItCannotUseIsOneLineAndStatusOne) {
         EXPECT_NE(read("stderr").find(c.message), std::string::npos) << read("stderr");
         EXPECT_TRUE(read("stdout").empty()) << read("stdout");
     }
+}
+
+// With the screen reader on, the book view's own categories speak its toolbar: the bookmark button says what a
+// double tap does.
+TEST_F(UXRenderTextbookBookmarks, WithTheScreenReaderTheBookViewsBookmarkButtonGivesItsHint) {
+    writeTextBook();
+    std::ofstream(at("tree.json")) << R"({"textbook": {"package": "Colours.folians", "screen": "overlay", "jumps": [2]}})";
+    ASSERT_EQ(run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json") + " --accessibility --json"), 0)
+        << read("stderr");
+    const std::vector<OBValue> elements = accessibilityElements();
+    auto bookmark = std::find_if(elements.begin(), elements.end(), [](const OBValue& e) { return e["label"].string() == "bookmark"; });
+    ASSERT_NE(bookmark, elements.end()) << read("stdout");
+    EXPECT_EQ((*bookmark)["hint"].string(), "Double tap to bookmark this page or to see your bookmarks.") << read("stdout");
 }

@@ -53,3 +53,13 @@ TEST_F(Vendorctl, AConnectionThatEndsBeforeItsReplyIsAFailedRequest) {
     EXPECT_TRUE(contains(result.output, "vendorctl: no reply:")) << result.output;
     EXPECT_EQ(listener.readLine().rfind("message: ", 0), 0u);
 }
+
+// A client that only talks to the daemon starts at once: the archive and zip libraries, and what
+// they load in turn, are opened only by a command that unpacks something.
+TEST_F(Vendorctl, StartsWithoutLoadingTheLibrariesItsMessagesDoNotUse) {
+    auto loaded = OBTestProcess::run({"/bin/sh", "-c", "LD_TRACE_LOADED_OBJECTS=1 " + Bin + "vendorctl"});
+    ASSERT_EQ(loaded.status, 0) << loaded.output;
+    ASSERT_TRUE(contains(loaded.output, "libc.so")) << loaded.output;
+    for (const char* library : {"libarchive", "libzip", "libxml2", "libnettle"})
+        EXPECT_FALSE(contains(loaded.output, library)) << library << " in\n" << loaded.output;
+}

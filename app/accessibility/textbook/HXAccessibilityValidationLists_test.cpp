@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -35,19 +39,21 @@ constexpr std::string_view kOwnTargets[] = {
     "FLAppDelegate", "HXOrivanePubAssetPlugin", "Formulon", "HXCachedAnnotation", "RVDContainerRep", "HXWSceneRep",
     "HXWDetailSlider", "HXBodyRep", "HXFlowBodyRep", "FLApplication"};
 
+// The class or protocol a failed check is about: the word after "Class ...: " for a missing class, else the
+// line's first word.
+std::string ownerOf(const std::string& line) {
+    static const std::string prefix = "*** RVAccessibility validation error: ";
+    std::string rest = line.starts_with(prefix) ? line.substr(prefix.size()) : line;
+    if (rest.starts_with("Class ")) rest = rest.substr(rest.rfind(' ') + 1);
+    return rest.substr(0, rest.find(' '));
+}
+
 bool namesOwn(const std::string& line) {
-    auto named = [&line](std::string_view name) {
-        for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
-            const size_t end = at + name.size();
-            auto boundary = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); };
-            if ((at == 0 || boundary(line[at - 1])) && (end == line.size() || boundary(line[end]) || name == "Formulon")) return true;
-        }
-        return false;
-    };
+    const std::string owner = ownerOf(line);
     for (std::string_view n : kOwnCategories)
-        if (named(n)) return true;
+        if (owner == n) return true;
     for (std::string_view n : kOwnTargets)
-        if (named(n)) return true;
+        if (owner == n || (n == "Formulon" && owner.starts_with(n))) return true;
     return false;
 }
 
@@ -108,4 +114,39 @@ TEST(HXAccessibilityValidationLists, TheAppsStartUpLoadsTheTextbookControllerAnd
     }
     // Every part the lists name is built now, so nothing at all may remain; what remains is printed above.
     EXPECT_EQ(lines, 0u);
+}
+
+// Each table's size, its mix of kinds and how many classes and protocols it covers: a row lost or a class left
+// out shows here even where the program links every class.
+TEST(HXAccessibilityValidationLists, EachTableHoldsItsKindsOverItsClasses) {
+    using K = RVAccessibilityValidationKind;
+    struct Shape {
+        std::span<const RVAccessibilityValidationCheck> checks;
+        size_t rows, owners, protocolRows;
+        std::vector<std::pair<K, size_t>> kinds;
+    };
+    const Shape shapes[] = {
+        {HXAccessibilityBaseValidationChecks(), 240, 88, 3,
+         {{K::CompleteInstanceMethod, 206}, {K::KindOf, 19}, {K::IvarType, 10}, {K::CompleteClassMethod, 2}}},
+        {HXAccessibilityExtraValidationChecks(), 395, 125, 1,
+         {{K::OwnInstanceMethod, 170}, {K::CompleteInstanceMethod, 130}, {K::KindOf, 41}, {K::IvarType, 34},
+          {K::Ivar, 17}, {K::Exists, 1}, {K::ClassMethod, 1}}}};
+    for (const Shape& shape : shapes) {
+        EXPECT_EQ(shape.checks.size(), shape.rows);
+        std::set<std::string_view> owners;
+        size_t protocolRows = 0;
+        for (const auto& check : shape.checks) {
+            owners.insert(check.owner);
+            protocolRows += check.kind == K::RequiredInstanceMethod || check.kind == K::OptionalInstanceMethod;
+        }
+        EXPECT_EQ(owners.size(), shape.owners);
+        EXPECT_EQ(protocolRows, shape.protocolRows);
+        size_t listed = protocolRows;
+        for (auto [kind, count] : shape.kinds) {
+            const auto n = std::count_if(shape.checks.begin(), shape.checks.end(), [kind](const auto& c) { return c.kind == kind; });
+            EXPECT_EQ(size_t(n), count) << int(kind);
+            listed += count;
+        }
+        EXPECT_EQ(listed, shape.rows);
+    }
 }

@@ -85,6 +85,7 @@ TEST_F(HXPopoverControllerAccessibility, PresentAndDismissObserveTheDismissNotic
         return true;
     }();
     (void)added;
+    registrations = 0;  // the counting method stays for the process; each run counts its own
     Ref<UXWindow> window = makeVisibleWindow({600, 800});
     Ref<UXViewController> root = UXViewController::make();
     window->setRootViewController(root.get());

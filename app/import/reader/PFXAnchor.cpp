@@ -27,6 +27,27 @@ void insertInlinePlaceholder(PFXHtmlReaderState* html, PFXHtmlStackEntry* entry,
     if (parentMedia && parentMedia->characterStyle()) storage->setCharacterStyle_range(parentMedia->characterStyle().get(), {n, 1});
 }
 
+// The hinted lines and shapes that start where a shape anchor stands. A line hinted here comes first; then
+// every shape hinted at this place starts here, in the hints' order.
+void addShapeStartHints(PFXHtmlReaderState* html, PFXHtmlDocMediaState* document, RVWPStorage* storage) {
+    if (!document->hasHints() || html->inTable()) return;
+    OBObject* collector = html->hintCollectorForStorage(storage);
+    if (!collector) return;
+    static const OBSel lineStart = obSel("addLineBreakHintWithPresentationId:");
+    static const OBSel shapeStart = obSel("addStartHintWithIdref:presentationId:");
+    const uint64_t here = html->totalTextRead();
+    if (document->nextHintLocation() == here && document->nextHintShapeRef().empty()) {
+        obSend<void>(collector, lineStart, std::string("p"));
+        document->popHint();
+    }
+    while (document->hasHints() && document->nextHintLocation() == here) {
+        const std::string shape = document->nextHintShapeRef();
+        if (shape.empty()) break;
+        obSend<void>(collector, shapeStart, shape, std::string("p"));
+        document->popHint();
+    }
+}
+
 }  // namespace
 
 bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
@@ -46,9 +67,12 @@ bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
             document->cacheCharacterPosition_forDrawableAnchorId(document->bodyStorage() ? document->bodyStorage()->length() : 0,
                                                                  identifier);
         _isLayoutHint = true;
-    } else if (hint == "shape" || hint == "inline") {
-        _isLayoutHint = true;  // the shapes they place come with the drawable readers
-        if (hint == "inline") insertInlinePlaceholder(html, entry, media, document);
+    } else if (hint == "shape") {
+        addShapeStartHints(html, document, media->originalStorage().get());
+        _isLayoutHint = true;
+    } else if (hint == "inline") {
+        insertInlinePlaceholder(html, entry, media, document);
+        _isLayoutHint = true;
     }
     if (_isLayoutHint) {
         // Its own text goes to scratch, never to the body.

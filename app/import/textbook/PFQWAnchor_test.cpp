@@ -87,3 +87,22 @@ TEST(PFQWAnchor, AnInlineHintIsAPlaceholderThePictureNamingItFills) {
         EXPECT_TRUE(placeholder->drawable()) << "the picture that names it is attached to it";
     }
 }
+
+// A shape hint marks where the hinted shapes start: each shape hinted at its place starts there, after a line
+// hinted at the same place; a shape hinted further on is left to the text that reaches it.
+TEST(PFQWAnchor, AShapeHintStartsTheShapesHintedWhereItStands) {
+    pfqwtest::ContentRead read("<p>ab<a class=\"h\">x</a>cd<a class=\"h\"/>ef</p>",
+                               std::vector<OBValue>{pfqwtest::at(2), pfqwtest::at(2, "box"), pfqwtest::at(2, "panel"),
+                                                    pfqwtest::at(7, "late")},
+                               OBData(), "<?xml-stylesheet type=\"text/css\" href=\"p.css\"?>",
+                               {{"p.css", ".h { -folians-layout-hint: shape }"}});
+    EXPECT_EQ(pfxtest::shownText(read.paginated()), "abcdef") << "the hint's own text goes nowhere";
+    PFQWHintCollector* collector = read.state->hintCollectorOfStorage(read.paginated());
+    PFQWPresentationHintCollector* hints = collector->existingHintCollectorForPresentationId("p");
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->lineBreakIndexes(), (std::set<uint64_t>{2}));
+    EXPECT_EQ(hints->startIndexes(), (std::set<uint64_t>{2}));
+    EXPECT_EQ(collector->lineBreaksForIdref_presentationId("box", "p"), (std::set<uint64_t>{2}));
+    EXPECT_EQ(collector->lineBreaksForIdref_presentationId("panel", "p"), (std::set<uint64_t>{2}));
+    EXPECT_TRUE(collector->lineBreaksForIdref_presentationId("late", "p").empty()) << "no anchor stands where it is hinted";
+}

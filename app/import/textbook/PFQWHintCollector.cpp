@@ -56,6 +56,8 @@ void PFQWHintCollector::updateLastLineBreakHint() {
 void PFQWHintCollector::obRegister(OBRegistry& r) {
     r.def<PFQWHintCollector, OBObject>("PFQWHintCollector")
         .factory(nullptr)
+        .exposed("addLineBreakHintWithPresentationId:", &PFQWHintCollector::addLineBreakHintWithPresentationId)
+        .exposed("addStartHintWithIdref:presentationId:", &PFQWHintCollector::addStartHintWithIdref_presentationId)
         .exposed("updateLastLineBreakHint", &PFQWHintCollector::updateLastLineBreakHint)
         .exposed("processHintCollections", &PFQWHintCollector::processHintCollections);
 }

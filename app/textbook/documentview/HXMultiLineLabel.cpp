@@ -1,5 +1,7 @@
 #include "HXMultiLineLabel.h"
 
+#include "platform/draw/GFShadow.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFAttributedString.h"
@@ -231,11 +233,21 @@ void HXMultiLineLabel::impl_drawInContext(GFContext* context) {
     context->setTextMatrix(GFAffineTransformMakeScale(1, -1));
     const GFColor* shadow = _textShadowColor ? _textShadowColor->gfColor().get() : nullptr;
     const GFSize offset = _textShadowOffset;
+    // A blurred shadow is the text drawn offscreen and softened, under the lines; a sharp one is the text once
+    // more in its colour at its offset.
+    const bool blurred = shadow && _textShadowBlur > 0 &&
+                         GFShadow::drawShadow(*context, bounds(), offset, GFFloat(_textShadowBlur), *shadow, [&](GFContext& o) {
+                             o.setTextMatrix(GFAffineTransformMakeScale(1, -1));
+                             o.setShouldAntialias(true);
+                             layOutLines(bounds().size.width, [&](const PlacedLine& placed) {
+                                 o.setTextPosition(GFFloat(placed.x), GFFloat(placed.y));
+                                 placed.line.draw(o);
+                                 return true;
+                             });
+                         });
     layOutLines(bounds().size.width, [&](const PlacedLine& placed) {
         context->setShouldAntialias(true);
-        // The drawing context has no shadow of its own: the shadow is the text once more, in its
-        // colour at its offset, unblurred.
-        if (shadow) {
+        if (shadow && !blurred) {
             context->setTextPosition(GFFloat(placed.x + offset.width), GFFloat(placed.y + offset.height));
             recolouredLine(placed.line, placed.range, shadow)->draw(*context);
         }

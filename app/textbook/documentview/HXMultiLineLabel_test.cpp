@@ -156,4 +156,31 @@ TEST_F(HXMultiLineLabelTest, ShadowDrawsAtItsOffsetWithoutRetypesetting) {
     EXPECT_NE(l->typesetter(), before.get());
 }
 
+// A shadow with a blur is softened past the glyphs' edges; without one it stops at them.
+TEST_F(HXMultiLineLabelTest, ABlurredShadowSpreadsPastTheGlyphsEdges) {
+    Ref<HXMultiLineLabel> l = label("ab", 80);
+    l->resizeToFitCurrentWidth();
+    l->setBounds({{0, 0}, {80, 50}});
+    l->setTextShadowColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get());
+    l->setTextShadowOffset({0, 12});
+    Ref<GFContext> sharp = draw(l.get());
+    // A row of shadow alone, and the column just past its last red pixel.
+    auto isShadow = [](GFPixel p) { return p.red > 200 && p.green < 60; };
+    size_t row = 0, last = 0;
+    for (size_t y = sharp->height(); y-- > 0 && !row;)
+        for (size_t x = 0; x < sharp->width(); ++x)
+            if (isShadow(sharp->pixelAt(x, y))) row = y, last = x;
+    ASSERT_GT(row, 0u);
+    for (size_t x = 0; x < sharp->width(); ++x)
+        if (isShadow(sharp->pixelAt(x, row))) last = x;
+    ASSERT_LT(last + 3, sharp->width());
+    EXPECT_EQ(sharp->pixelAt(last + 3, row).green, 255) << "a sharp shadow ends at the glyph";
+    l->setTextShadowBlur(6);
+    Ref<GFContext> soft = draw(l.get());
+    const GFPixel past = soft->pixelAt(last + 3, row);
+    EXPECT_LT(past.green, 250) << "softened past the edge";
+    EXPECT_GT(past.red, past.green) << "in the shadow's colour";
+    EXPECT_LT(soft->pixelAt(5, 12).red, 60) << "the text still lies over its shadow";
+}
+
 }  // namespace

@@ -10,10 +10,18 @@
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/model/HXTableInfo.h"
 #include "app/textbook/model/HXWPStorage.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+#include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
+#include "app/textbook/widgets/HXWWidgetInfo.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/infos/RVDContainerInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
@@ -44,6 +52,35 @@ Ref<RVWPColumnStyle> columnStyleFor(RVPObjectContext* context, HXPresentationTyp
         OBValue(Ref<OBObject>(RVWPColumns::makeWithColumnCount(uint64_t(columns)))),
         kColumnsProperty);
     return RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "", map.get(), false);
+}
+
+bool enumeratesChildren(const OBObject* info) {
+    static const OBSel childEnumerator = obSel("childEnumerator");
+    if (dynamic_cast<const RVDContainerInfo*>(info)) return true;
+    return dynamic_cast<const RVKModel*>(info) && obRespondsToSelector(info, childEnumerator);
+}
+
+// Depth first through the children; a book's nesting is shallow, so a deeper one is cut off.
+constexpr int kMaximumWidgetDepth = 32;
+
+template <class F>
+void forEachTextShapeBelow(OBObject& parent, F&& visit, int depth = 0) {
+    if (depth >= kMaximumWidgetDepth) return;
+    for (const Ref<OBObject>& child : dynamic_cast<RVKModel&>(parent).childModelObjects()) {
+        if (auto* shape = dynamic_cast<RVWPShapeInfo*>(child.get()))
+            visit(*shape);
+        else if (enumeratesChildren(child.get()))
+            forEachTextShapeBelow(*child, visit, depth + 1);
+    }
+}
+
+// A widget's texts: those among its children, and its adornment's title and caption (a widget whose children
+// leave its adornment out still has them).
+template <class F>
+void forEachTextShapeOfWidget(RVDInfo* widget, F&& visit) {
+    if (enumeratesChildren(widget)) forEachTextShapeBelow(*widget, visit);
+    auto* adorned = dynamic_cast<HXWWidgetInfo*>(widget);
+    if (HXWWidgetAdornmentInfo* adornment = adorned ? adorned->adornmentInfo() : nullptr) forEachTextShapeBelow(*adornment, visit);
 }
 
 }  // namespace
@@ -168,8 +205,30 @@ void HXReflowableContentPaginationOperation::layOut() {
     if (!hints) return;  // torn down by a cancel
     results->setPageHints(hints->pageHints());
     Ref<HXModelContentNodeBody> body = paginatedModelContentNodeBody();
-    if (Ref<HXWPStorage> storage = body->bodyStorage()) results->setBodyStorageUID(body->nodeUniqueIDForInfo(storage.get()));
-    // Storages inside anchored widgets and tables get their pages once those infos exist in the model.
+    Ref<HXWPStorage> storage = body->bodyStorage();
+    if (!storage) return;
+    results->setBodyStorageUID(body->nodeUniqueIDForInfo(storage.get()));
+    recordAttachedStoragePages(*storage, *results);
+}
+
+// The texts standing in the body's drawables (a widget's title and caption, a table's cells) have no range
+// of their own in the body: each takes the page of the attachment character its drawable stands at.
+void HXReflowableContentPaginationOperation::recordAttachedStoragePages(
+    HXWPStorage& storage, HXModelContentNodeReflowablePaginationResults& results) const {
+    auto record = [&](const RVWPStorage* text, uint64_t page) {
+        if (text) results.assignRelativePageIndex_toStorageUID(page, _flowBody->nodeUniqueIDForInfo(text));
+    };
+    storage.enumerateAttachmentsInTextRange_usingBlock({0, storage.length()}, [&](RVWPAttachment* attachment, uint64_t at) {
+        if (isCancelled() || !attachment || !attachment->isDrawable()) return;
+        const Ref<OBObject>& drawable = static_cast<RVWPDrawableAttachment*>(attachment)->drawable();
+        const uint64_t page = results.firstPageIndexIntersectingRange({at, 1});
+        if (page == OBNotFound) return;
+        if (auto* anchored = dynamic_cast<HXWAnchoredWidgetInfo*>(drawable.get())) {
+            forEachTextShapeOfWidget(anchored->widgetInfo(), [&](const RVWPShapeInfo& shape) { record(shape.containedStorage(), page); });
+        } else if (auto* table = dynamic_cast<HXTableInfo*>(drawable.get())) {
+            for (const Ref<RVWPStorage>& cell : table->allWPStorages()) record(cell.get(), page);
+        }
+    });
 }
 
 // --- the page controller's questions ---

@@ -25,6 +25,7 @@ class HXModelContentNodeBody;
 class HXModelPageInfo;
 class HXPaginatedPageController;
 class HXPresentationType;
+class HXWPStorage;
 class OBRegistry;
 
 class HXReflowableContentPaginationOperation : public OBOperation,
@@ -89,6 +90,7 @@ private:
     void prepare();
     void buildFromResults(const HXModelContentNodeReflowablePaginationResults& results);
     void layOut();
+    void recordAttachedStoragePages(HXWPStorage& storage, HXModelContentNodeReflowablePaginationResults& results) const;
     void tearDownPageController(bool release);
     HXModelPageInfo* addPage();
 

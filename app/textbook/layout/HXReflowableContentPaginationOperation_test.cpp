@@ -4,6 +4,14 @@
 #include "app/textbook/layout/HXPaginationTestRecords.h"
 
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXTableInfo.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+#include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
+#include "app/textbook/widgets/HXWWidgetTesting.h"
+#include "app/textbook/widgets/HXWWidgetTextTesting.h"
+#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 
@@ -192,4 +200,78 @@ TEST(HXReflowableContentPaginationOperation, EachBodyBoxTakesThePresentationsCol
         }
         ASSERT_NE(box.exteriorTextWrap(), nullptr);
     }
+}
+
+namespace {
+
+// A text box whose storage the flow body knows by the ID.
+Ref<RVWPShapeInfo> knownTextBox(Flow& flow, const std::string& id) {
+    Ref<RVWPShapeInfo> box = hxwTestTextBox(flow.book.context.get(), id);
+    flow.book.body->setNodeUniqueID_forInfo(id, Ref<OBObject>(box->containedStorage()));
+    return box;
+}
+
+Ref<RVDGroupInfo> group(RVPObjectContext* context) {
+    return RVDGroupInfo::makeWithContext_geometry(context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {50, 50}));
+}
+
+Ref<RVWPDrawableAttachment> attach(Flow& flow, Ref<OBObject> drawable, uint64_t at) {
+    Ref<RVWPDrawableAttachment> attachment =
+        RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(flow.book.context.get(), std::move(drawable), true);
+    EXPECT_TRUE(flow.book.storage->insertAttachment_atCharIndex(attachment.get(), at));
+    return attachment;
+}
+
+}  // namespace
+
+// A widget's title and caption and the texts in its nested groups, and every cell of a table, take the page
+// their drawable's character stands on, so a place in them finds its page once the chapter is paginated.
+TEST(HXReflowableContentPaginationOperation, TextsInsideAnchoredWidgetsAndTablesTakeTheirDrawablesPage) {
+    Flow flow(paragraphs(30));
+    RVPObjectContext* context = flow.book.context.get();
+    // A widget with a caption and a group holding a text and a group with another text.
+    Ref<THXWWidgetInfo> widget = THXWWidgetInfo::make(context, {{0, 0}, {50, 50}});
+    Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();
+    adornment->setCaption(knownTextBox(flow, "caption"));
+    widget->setAdornmentInfo(adornment);
+    Ref<RVDGroupInfo> outer = group(context), inner = group(context);
+    outer->addChildInfo(knownTextBox(flow, "outer-text"));
+    inner->addChildInfo(knownTextBox(flow, "inner-text"));
+    outer->addChildInfo(inner);
+    widget->addChild(outer);
+    // A table of two cells; another late in the text.
+    auto table = [&](const std::string& prefix) {
+        Ref<HXTableInfo> t = HXTableInfo::makeWithContext_geometry_rowHeights_columnWidths(context, RVDInfoGeometry::make(), {20}, {40, 40});
+        for (uint16_t column = 0; column < 2; ++column) {
+            Ref<RVWPStorage> cell = hxwTestStorage(context, "cell");
+            flow.book.body->setNodeUniqueID_forInfo(prefix + std::to_string(column), Ref<OBObject>(cell));
+            t->setCellStorage_atRow_column(cell, 0, column);
+        }
+        return t;
+    };
+    const uint64_t length = flow.book.storage->length();
+    attach(flow, HXWAnchoredWidgetInfo::makeWithContext_widgetInfo(context, widget), 10);
+    attach(flow, table("early-cell-"), 12);
+    Ref<RVWPDrawableAttachment> late = attach(flow, table("late-cell-"), length - 5);
+    // A widget without texts and an attachment of another kind are passed by.
+    attach(flow, HXWAnchoredWidgetInfo::makeWithContext_widgetInfo(context, nullptr), 20);
+    attach(flow, group(context), 30);
+    Ref<HXReflowableContentPaginationOperation> op = flow.operation();
+    op->start();
+    ASSERT_EQ(flow.heard->calls, 1);
+    Ref<HXModelContentNodeReflowablePaginationResults> results = op->paginationResults();
+    ASSERT_GT(results->pageCount(), 3u);
+    const uint64_t first = results->firstPageIndexIntersectingRange({10, 1});
+    const uint64_t last = results->firstPageIndexIntersectingRange({flow.book.storage->findCharIndexForAttachment(late.get()), 1});
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(last, results->pageCount() - 1);
+    const std::map<std::string, uint64_t> expected{{"caption", first},      {"outer-text", first},   {"inner-text", first},
+                                                   {"early-cell-0", first}, {"early-cell-1", first}, {"late-cell-0", last},
+                                                   {"late-cell-1", last}};
+    EXPECT_EQ(results->storageUIDToPageIndex(), expected);
+    EXPECT_TRUE(results->isWellFormed());
+    // A place in the late table's cell (a search hit, a link's target) finds the table's page.
+    Ref<HXModelStorageAnchor> inCell =
+        HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(flow.node.get(), "late-cell-1", {1, 3});
+    EXPECT_EQ(results->relativePageIndexForStorageAnchor(inCell.get()), last);
 }

@@ -182,6 +182,7 @@ void HXSearchViewController::impl_viewDidLoad() {
     }
     p_observe(UXKeyboardWillShowNotification, nullptr, &HXSearchViewController::keyboardWillShowOrDock);
     p_observe(UXKeyboardWillHideNotification, nullptr, &HXSearchViewController::keyboardWillHideOrUndock);
+    p_observe(UXKeyboardWillChangeFrameNotification, nullptr, &HXSearchViewController::keyboardWillChangeFrame);
     contentContainerView()->setClipsToBounds(true);
     view()->setClipsToBounds(true);
     _resultsPreviewingContext = registerForPreviewingWithDelegate_sourceView(this, _resultsViewController->tableView());

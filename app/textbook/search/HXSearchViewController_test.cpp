@@ -18,10 +18,12 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXFeedbackLog.h"
+#include "platform/ui/UXKeyboard.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTableViewController.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTextField.h"
@@ -319,4 +321,22 @@ TEST_F(HXSearchViewControllerTest, TheWebSearchesSendTheWholeQueryPercentEncoded
     OBTestPump::drain();
     EXPECT_EQ(UXURLOpener::shared()->openedURLs(),
               (std::vector<std::string>{"x-web-search://?a%26b", "x-web-search://wikipedia?a%26b"}));
+}
+
+// The keyboard moving while the suggestions show (a turn of the screen) fits the pop-over to them again.
+TEST_F(HXSearchViewControllerTest, AKeyboardFrameChangeFitsThePopoverToItsListAgain) {
+    loadIndex();
+    presentInPopover();
+    screen->searchBar_textDidChange(screen->searchBar(), "lig");
+    OBTestPump::runFor(0.3);  // the pause after typing
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->resultsDataSource() == screen->suggestionsDataSource(); }));
+    settle();
+    ASSERT_TRUE(UXKeyboard::sharedKeyboard()->isVisible()) << "the search bar holds the keyboard";
+    table()->setRowHeight(30);
+    const GFFloat best = screen->p_bestPopoverHeight();
+    ASSERT_NE(screen->preferredContentSize().height, best) << "the list's rows changed under the pop-over";
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    OBTestPump::drain();  // heard on the main queue
+    EXPECT_EQ(screen->preferredContentSize(), (GFSize{HXSearchViewController::kKeyboardPopoverWidth, best}));
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBSharedLibrary.h"
 #include "platform/core/OBStringFormat.h"
 
 #include <zip.h>
@@ -15,6 +16,33 @@
 #include <unistd.h>
 
 namespace {
+
+// libzip is opened on first use: a program that links the system layer but opens no zip (a tool
+// that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
+#define PS_ZIP_FUNCTIONS(F) \
+    F(discard) F(error_fini) F(error_init_with_code) F(error_strerror) F(fclose) F(fdopen) \
+    F(file_get_external_attributes) F(file_strerror) F(fopen_index) F(fread) F(get_num_entries) \
+    F(stat_index) F(stat_init) F(strerror)
+
+struct Zip {
+#define PS_ZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
+    PS_ZIP_FUNCTIONS(PS_ZIP_MEMBER)
+#undef PS_ZIP_MEMBER
+    std::string failure;  // why libzip could not be used; empty when it can
+    bool available() const { return failure.empty(); }
+};
+
+const Zip& libzip() {
+    static const Zip functions = [] {
+        static OBSharedLibrary library("libzip.so.4");
+        Zip z;
+#define PS_ZIP_LOAD(name) && library.function("zip_" #name, z.name, &z.failure)
+        (void)(true PS_ZIP_FUNCTIONS(PS_ZIP_LOAD));
+#undef PS_ZIP_LOAD
+        return z;
+    }();
+    return functions;
+}
 
 using Failure = PSCheckedZip::Failure;
 
@@ -58,6 +86,10 @@ uint64_t ratioOf(const PSZipEntryFacts& e) { return e.size / std::max<uint64_t>(
 }  // namespace
 
 zip* PSCheckedZip::open(const std::string& path, std::string& reason) {
+    if (!libzip().available()) {
+        reason = libzip().failure;
+        return nullptr;
+    }
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -70,24 +102,28 @@ zip* PSCheckedZip::open(const std::string& path, std::string& reason) {
         return nullptr;
     }
     int error = 0;
-    zip_t* z = zip_fdopen(fd, 0, &error);  // owns the descriptor from here on
+    zip_t* z = libzip().fdopen(fd, 0, &error);  // owns the descriptor from here on
     if (!z) {
         ::close(fd);
         zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        reason = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
+        libzip().error_init_with_code(&ze, error);
+        reason = libzip().error_strerror(&ze);
+        libzip().error_fini(&ze);
     }
     return z;
 }
 
+void PSCheckedZip::close(zip* archive) {
+    if (archive) libzip().discard(archive);
+}
+
 std::vector<PSZipEntryFacts> PSCheckedZip::entries(zip* z) {
     std::vector<PSZipEntryFacts> found;
-    zip_int64_t count = zip_get_num_entries(z, 0);
+    zip_int64_t count = libzip().get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        libzip().stat_init(&st);
+        if (libzip().stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
         PSZipEntryFacts info;
         info.name = st.name;
         info.index = zip_uint64_t(i);
@@ -96,7 +132,7 @@ std::vector<PSZipEntryFacts> PSCheckedZip::entries(zip* z) {
         info.isDirectory = !info.name.empty() && info.name.back() == '/';
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+        if (libzip().file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             mode_t type = mode_t(attributes >> 16) & S_IFMT;
             info.isSymbolicLink = type == S_IFLNK;
@@ -161,10 +197,10 @@ Failure PSCheckedZip::checkArchive(const std::vector<PSZipEntryFacts>& entries, 
 
 Failure PSCheckedZip::readEntry(zip* z, const PSZipEntryFacts& e, const PSZipLimits& limits, const Sink& sink) {
     if (Failure f = checkEntry(e, limits)) return f;
-    zip_file_t* file = zip_fopen_index(z, e.index, 0);
+    zip_file_t* file = libzip().fopen_index(z, e.index, 0);
     if (!file)
         return fail(PSCheckedZipFaultCorrupt,
-                    "Cannot read the archive entry \"" + e.name + "\": " + zip_strerror(z));
+                    "Cannot read the archive entry \"" + e.name + "\": " + libzip().strerror(z));
     // One byte past the declared size is enough to catch an entry that holds more; a small
     // entry needs no large buffer, and nothing needs it cleared.
     const size_t bufferSize = size_t(std::min<uint64_t>(64 * 1024, e.size + 1));
@@ -172,10 +208,10 @@ Failure PSCheckedZip::readEntry(zip* z, const PSZipEntryFacts& e, const PSZipLim
     uint64_t total = 0;
     Failure result;
     while (!result) {
-        zip_int64_t n = zip_fread(file, buffer.get(), bufferSize);
+        zip_int64_t n = libzip().fread(file, buffer.get(), bufferSize);
         if (n < 0) {
             result = fail(PSCheckedZipFaultCorrupt,
-                          "Cannot read the archive entry \"" + e.name + "\": " + zip_file_strerror(file));
+                          "Cannot read the archive entry \"" + e.name + "\": " + libzip().file_strerror(file));
             break;
         }
         if (n == 0) break;
@@ -188,7 +224,7 @@ Failure PSCheckedZip::readEntry(zip* z, const PSZipEntryFacts& e, const PSZipLim
         if (!sink(buffer.get(), size_t(n)))
             result = fail(PSCheckedZipFaultDestination, "Cannot write \"" + e.name + "\": " + std::strerror(errno));
     }
-    zip_fclose(file);
+    libzip().fclose(file);
     if (!result && total != e.size)
         result = fail(PSCheckedZipFaultCorrupt, "The archive entry \"" + e.name + "\" is shorter than it declares");
     return result;

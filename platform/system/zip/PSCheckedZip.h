@@ -60,6 +60,8 @@ public:
     // The zip file at the path, opened without waiting on it (a pipe would wait for a
     // writer): anything but a regular file is refused. Null with the reason.
     static zip* open(const std::string& path, std::string& reason);
+    // Closes an archive that open answered, discarding it (nothing of it is written).
+    static void close(zip* archive);
     // Every entry of the central directory, in the archive's order.
     static std::vector<PSZipEntryFacts> entries(zip* archive);
 

@@ -160,6 +160,14 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
     return true;
 }
 
+// The page-scrolled notification with the scroll view's status, as after a page turn; the underscored form is
+// the one categories extend, the plain one sends it.
+void sendScrollStatus(OBObject* self, OBSel) {
+    static const OBSel statusSel = obSel("_accessibilityScrollStatus");
+    UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification, OBValue(obSend<std::string>(self, statusSel)));
+}
+void sendScrollStatusThroughCategories(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilitySendScrollStatus")); }
+
 void doesNothing(OBObject*, OBSel) {}
 bool answersYesHere(OBObject*, OBSel) { return true; }
 
@@ -310,7 +318,9 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)
         .function("_accessibilityScrollStatusFormatString", scrollStatusFormat)
         .function("_accessibilityScrollStatusPrefersVertical", scrollPrefersVertical)
-        .function("accessibilityApplyScrollContent:sendScrollStatus:animated:", applyScrollContent);
+        .function("accessibilityApplyScrollContent:sendScrollStatus:animated:", applyScrollContent)
+        .function("_accessibilitySendScrollStatus", sendScrollStatus)
+        .function("accessibilitySendScrollStatus", sendScrollStatusThroughCategories);
     r.extend<UXApplication>().function("_accessibilityElementFirst:last:forFocus:", applicationElement);
     r.extend<UXTableViewCell>()
         .function("editControlWasClicked:", cellEditControlClicked)

@@ -303,6 +303,8 @@ constexpr std::string_view kIndices[] = {
     "CREATE INDEX IF NOT EXISTS download_purchase_id ON download (purchase_id);",
     // A purchase's existing download and a store download's row, by item, without reading every download.
     "CREATE INDEX IF NOT EXISTS download_store_item_id ON download (store_item_id);",
+    // The greatest order key, which every added download follows, without reading every download.
+    "CREATE INDEX IF NOT EXISTS download_order_key ON download (order_key);",
 };
 
 struct SeedRow {

@@ -442,7 +442,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
         {"client", {{"sqlite_autoindex_client_1", "1", "u"}}},
         {"download",
          {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"},
-          {"download_purchase_id", "0", "c"}, {"download_store_item_id", "0", "c"}}},
+          {"download_purchase_id", "0", "c"}, {"download_store_item_id", "0", "c"}, {"download_order_key", "0", "c"}}},
         {"persistent_download", {{"sqlite_autoindex_persistent_download_1", "1", "pk"}}},
         {"pid_sequence", {{"sqlite_autoindex_pid_sequence_1", "1", "pk"}}},
         {"preorder", {{"preorder_preorder_id", "0", "c"}}},
@@ -464,6 +464,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
         {"purchase_state_order_id", {{"state", "0"}, {"order_id", "0"}}},
         {"download_purchase_id", {{"purchase_id", "0"}}},
         {"download_store_item_id", {{"store_item_id", "0"}}},
+        {"download_order_key", {{"order_key", "0"}}},
         {"sqlite_autoindex_persistent_download_1", {{"download_id", "0"}, {"manager_id", "0"}}},
     };
     for (const auto& [index, columns] : indexColumns) {
@@ -523,11 +524,12 @@ TEST_F(DownloadDatabaseSchemaTest, AFileOfAnEarlierBuildGainsTheQueueIndicesAndK
         // The queue's next purchase and a purchase's placeholder are found through them, nothing sorted or read whole.
         const std::pair<const char*, const char*> plans[] = {
             {"SELECT pid, encoded_data FROM purchase WHERE state = 0 ORDER BY order_id", "purchase_state_order_id"},
-            {"SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = 12", "download_purchase_id"}};
+            {"SELECT pid FROM download WHERE is_purchase = 1 AND purchase_id = 12", "download_purchase_id"},
+            {"SELECT MAX(order_key) FROM download", "download_order_key"}};
         for (const auto& [query, index] : plans) {
             std::string plan;
             for (const auto& row : db.rows(std::string("EXPLAIN QUERY PLAN ") + query)) plan += row[3] + "; ";
-            EXPECT_NE(plan.find(std::string("USING INDEX ") + index), std::string::npos) << plan;
+            EXPECT_NE(plan.find(std::string(" INDEX ") + index), std::string::npos) << plan;
             EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
         }
     }

@@ -5,13 +5,18 @@
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string madeFolder(const fs::path& folder) {
+    // The parents nearly always stand already: one mkdir, not a look-up of every component first (in
+    // the downloads root, each look-up of a name not there reads through one entry per download).
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return folder.string();
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder.string();

@@ -24,7 +24,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 OB_REGISTERS(LoadDownloadQueueOperation);
 
@@ -156,14 +155,15 @@ Ref<VSURLRequestProperties> LoadDownloadQueueOperation::_pageProperties(uint64_t
 bool LoadDownloadQueueOperation::_addDownloads(const std::vector<Ref<StoreDownload>>& downloads) {
     std::lock_guard guard(_lock);
     if (!_downloads) _downloads.emplace();
-    std::unordered_set<std::string> held;
-    for (const auto& download : *_downloads) held.insert(recordKey(download.get()));
+    // The keys gathered so far are kept, not made again for every page.
     for (const auto& download : downloads) {
-        if (!held.insert(recordKey(download.get())).second) continue;
+        std::string key = recordKey(download.get());
+        if (_downloadKeys.count(key)) continue;
         if (_downloads->size() >= kMaximumDownloads) {
             VSDebugLog(1, "%@: More than %lu downloads in %@", kClassName, kMaximumDownloads, _requestIdentifier);
             return false;
         }
+        _downloadKeys.insert(std::move(key));
         _downloads->push_back(download);
     }
     return true;

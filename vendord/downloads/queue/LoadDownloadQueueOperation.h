@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,7 @@ private:
     mutable std::mutex _lock;
     std::optional<uint64_t> _accountIdentifier;
     std::optional<std::vector<Ref<StoreDownload>>> _downloads;
+    std::unordered_set<std::string> _downloadKeys;  // the item and transaction of each of _downloads
     bool _needsAuthentication = false;
     int64_t _reason = 0;
     std::string _requestIdentifier;

@@ -13,6 +13,7 @@
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVWPShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
@@ -496,4 +497,26 @@ TEST_F(HXWPHighlightControllerTurnedTest, TurnedTextNeverStartsADrag) {
     ASSERT_TRUE(controller());
     EXPECT_FALSE(controller()->shouldAllowHighlights());
     EXPECT_FALSE(controller()->shouldBeginDragHighlightAtPoint(leftOf(rep.get(), 1)));
+}
+
+// A tile showing the rep about to be drawn: an annotation in sight without its highlight asks for a layout,
+// which builds it; once built, drawing the tile again asks for none.
+TEST_F(HXWPHighlightControllerTest, ATileComingIntoSightAsksForTheLayoutThatBuildsItsHighlights) {
+    ASSERT_TRUE(controller());
+    show({record("a", {0, 4})});
+    rep->updateFromLayout();
+    Ref<RVDTilingHostingLayer> tiling = RVDTilingHostingLayer::make();
+    tiling->setTiledLayers({Ref<UXLayer>(rep->layer())});
+    ASSERT_FALSE(tiling->sublayers().empty());
+    UXLayer* tile = tiling->sublayers().front().get();
+    const int before = reader->invalidated;
+    tiling->displayLayer(tile);
+    EXPECT_EQ(reader->invalidated, before + 1);
+    tiling->displayLayer(tile);
+    EXPECT_EQ(reader->invalidated, before + 1) << "the same sight asks for one layout";
+    layers();
+    const int built = reader->invalidated;
+    tiling->displayLayer(tile);
+    EXPECT_EQ(reader->invalidated, built) << "its highlight is drawn";
+    EXPECT_EQ(rep->visibleBoundsForTilingLayer(tiling.get()), (GFRect{{0, 0}, {300, 300}})) << "the canvas controller's";
 }

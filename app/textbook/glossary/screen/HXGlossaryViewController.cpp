@@ -128,6 +128,8 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _termsViewController->setNavigationDelegate(this);
     _termsViewController->setGlossaryController(glossaryController());
     _termsViewController->setTitle(HXLocalizedString("Index"));
+    // Both panes stop at their navigation bars.
+    _termsViewController->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
     _masterNavigationController = UXNavigationController::makeWithRootViewController(_termsViewController.get());
 
     _definitionsViewController = HXGlossaryDefinitionsViewController::make();
@@ -135,11 +137,13 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _definitionsViewController->setGlossaryViewController(this);
     _definitionsViewController->setGlossaryController(glossaryController());
     _definitionsViewController->setTitle(HXLocalizedString("Glossary"));
+    _definitionsViewController->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
     _detailNavigationController = UXNavigationController::makeWithRootViewController(_definitionsViewController.get());
 
     _glossarySplitViewController = UXSplitViewController::make();
     _glossarySplitViewController->setViewControllers({Ref<UXViewController>(_masterNavigationController.get()),
                                                       Ref<UXViewController>(_detailNavigationController.get())});
+    _glossarySplitViewController->setMinimumPrimaryColumnWidth(UXSplitViewController::primaryColumnWidth);
     _glossarySplitViewController->setDelegate(this);
 }
 
@@ -166,6 +170,8 @@ void HXGlossaryViewController::p_configureToolbarsForCollapsed(bool collapsed) {
     if (_definitionsViewController) {
         UXNavigationItem* item = _definitionsViewController->navigationItem();
         item->setLeftItemsSupplementBackButton(true);
+        if (_glossarySplitViewController)
+            item->setLeftBarButtonItem_animated(Ref<UXBarButtonItem>(_glossarySplitViewController->displayModeButtonItem()), false);
         item->setRightBarButtonItem_animated(doneButton(), false);
     }
 }

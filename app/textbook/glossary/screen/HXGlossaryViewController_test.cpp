@@ -190,6 +190,13 @@ TEST_F(HXGlossaryViewControllerTest, SideBySideTheMarginsGrowByHalfTheSpareWidth
     EXPECT_TRUE(screen->glossaryEntryLayoutHasFooter());
     EXPECT_EQ(screen->glossaryEntryLayoutFloatingStyle(), HXGlossaryEntryFloatingStyleBeside);
     EXPECT_FALSE(screen->p_isCollapsed());
+    // The definitions carry the split's display-mode button beside their back button; both panes stop at their bars.
+    EXPECT_EQ(definitions()->navigationItem()->leftBarButtonItem(), screen->glossarySplitViewController()->displayModeButtonItem());
+    EXPECT_TRUE(definitions()->navigationItem()->leftItemsSupplementBackButton());
+    for (UXViewController* pane : {static_cast<UXViewController*>(terms()), static_cast<UXViewController*>(definitions())}) {
+        EXPECT_EQ(pane->edgesForExtendedLayout(), UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
+        EXPECT_EQ(pane->additionalSafeAreaInsets().top, 0) << "not under its bar";
+    }
     // The Done button sits on the definitions only.
     EXPECT_FALSE(terms()->navigationItem()->rightBarButtonItem());
     ASSERT_TRUE(definitions()->navigationItem()->rightBarButtonItem());

@@ -351,6 +351,19 @@ void HXWPRep::updateLinkAnimationForRange(OBRange range, bool animate) {
     _updatingPulse = false;
 }
 
+// The engine's answer; when annotations near what came into sight have no highlight yet, a layout builds them.
+GFRect HXWPRep::impl_visibleBoundsForTilingLayer(UXLayer* tilingLayer) {
+    const GFRect visible = obSendSuper<GFRect>(this, obClassOf<RVWPRep>(), OB_SEL("visibleBoundsForTilingLayer:"), tilingLayer);
+    OBObject* highlights = _highlightController.get();
+    if (GFRectIsNull(visible) || GFRectEqualToRect(visible, _visibleBoundsAskedForLayout) ||
+        !hxAskAs<bool>(highlights, "needsToRedrawForVisibleBounds:", visible))
+        return visible;
+    _visibleBoundsAskedForLayout = visible;
+    if (OBObject* controller = canvasControllerObject(); hxAnswers(controller, "layoutInvalidated"))
+        obSend<void>(controller, OB_SEL("layoutInvalidated"));
+    return visible;
+}
+
 void HXWPRep::impl_updateFromLayout() {
     obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("updateFromLayout"));
     if (!_linkPulseReferences.empty()) {
@@ -462,6 +475,7 @@ void HXWPRep::obRegister(OBRegistry& r) {
         .adopts("HXMarginNotesOwner")
         .dispatched("addAdditionalChildLayersToArray:", &HXWPRep::impl_addAdditionalChildLayersToArray)
         .dispatched("updateFromLayout", &HXWPRep::impl_updateFromLayout)
+        .dispatched("visibleBoundsForTilingLayer:", &HXWPRep::impl_visibleBoundsForTilingLayer)
         .dispatched("willBeRemoved", &HXWPRep::impl_willBeRemoved)
         .dispatched("viewScaleDidChange", &HXWPRep::impl_viewScaleDidChange)
         .dispatched("hitRep:", &HXWPRep::impl_hitRep)

@@ -87,6 +87,7 @@ protected:
 private:
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     void impl_updateFromLayout();
+    GFRect impl_visibleBoundsForTilingLayer(UXLayer* tilingLayer);
     void impl_willBeRemoved();
     void impl_viewScaleDidChange();
     RVDRep* impl_hitRep(GFPoint point);
@@ -112,6 +113,9 @@ private:
     Ref<OBObject> _highlightController;
     std::once_flag _highlightControllerOnce;
     std::vector<Ref<UXLayer>> _activeHighlightLayers;
+    // The sight a layout was last asked for: the same sight asks once, so a highlight that cannot be built
+    // never keeps the canvas laying out.
+    GFRect _visibleBoundsAskedForLayout = GFRectNull;
     Ref<UXLayer> _backgroundHighlightLayer;
     Ref<RVKHighlightArrayController> _linkPulseController;
     std::vector<Ref<OBObject>> _linkPulseReferences;

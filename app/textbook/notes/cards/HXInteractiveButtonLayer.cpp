@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/GFContext.h"
+#include "platform/draw/GFShadow.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
@@ -112,12 +113,17 @@ Ref<RVUImage> HXInteractiveButtonLayer::compose(RVUImage* background) const {
         const GFSize t = text->size();
         GFRect place{{(area.size.width - t.width) / 2, (area.size.height - t.height) / 2}, t};
         place.origin.y -= (t.height - _titleFont->pointSize()) / 2;
-        // The shadow is the title once more under it, at the offset (not blurred).
+        // The shadow: the title softened by its blur radius under it, or, sharp, the title once more at the offset.
         if (_titleShadowColor) {
             Ref<UXTextLayout> shadow = UXTextLayout::make(_title, _titleFont->uxFont().get(),
                                                           _titleShadowColor->UXColor().get(), 0, 1, UXLineBreakByClipping);
-            shadow->drawInRect(context, GFRectOffset(place, _titleShadowOffset.width, _titleShadowOffset.height),
-                               UXTextAlignmentLeft);
+            const GFColor* colour = _titleShadowColor->gfColor().get();
+            const bool blurred = _titleShadowBlurRadius > 0 && colour &&
+                                 GFShadow::drawShadow(context, area, _titleShadowOffset, GFFloat(_titleShadowBlurRadius), *colour,
+                                                      [&](GFContext& o) { shadow->drawInRect(o, place, UXTextAlignmentLeft); });
+            if (!blurred)
+                shadow->drawInRect(context, GFRectOffset(place, _titleShadowOffset.width, _titleShadowOffset.height),
+                                   UXTextAlignmentLeft);
         }
         text->drawInRect(context, place, UXTextAlignmentLeft);
     });

@@ -53,6 +53,40 @@ TEST_F(HXInteractiveButtonLayerTest, TheDrawnButtonShowsItsImage) {
     EXPECT_EQ(shot.image->argbAt(30, 15), 0xFFFF0000u);
 }
 
+// The title's shadow with a blur radius is softened over more of the button, centred where the sharp one lies.
+TEST_F(HXInteractiveButtonLayerTest, ATitleShadowWithABlurRadiusIsSoftenedWhereTheSharpOneLies) {
+    Ref<HXInteractiveButtonLayer> button = HXInteractiveButtonLayer::make();
+    button->setBounds({{0, 0}, {120, 40}});
+    button->setScale(1);
+    button->setTitleFont(RVUFont::systemFontOfSize(14).get());
+    button->setTitleColor(RVUColor::colorWithRed_green_blue_alpha(0, 0, 1, 1).get());
+    button->setTitleShadowColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get());
+    button->setTitleShadowOffset({0, 8});
+    button->setTitle("Wall");
+    struct Ink {
+        size_t pixels = 0;
+        double y = 0, scale = 1;
+    };
+    auto shadowOf = [&](double blur) {
+        button->setTitleShadowBlurRadius(blur);
+        Ref<GFImage> image = button->normalImage()->GFImageForNaturalSize();
+        Ink ink;
+        ink.scale = double(image->height()) / 40;
+        for (size_t y = 0; y < image->height(); ++y)
+            for (size_t x = 0; x < image->width(); ++x) {
+                const GFPixel p = image->pixelAt(x, y);
+                if (p.alpha > 0 && p.red > p.blue) ++ink.pixels, ink.y += double(y);
+            }
+        if (ink.pixels) ink.y /= double(ink.pixels);
+        return ink;
+    };
+    const Ink sharp = shadowOf(0), soft = shadowOf(4);
+    ASSERT_GT(sharp.pixels, 0u);
+    EXPECT_GT(soft.pixels, sharp.pixels * 3 / 2) << "spread over more of the button";
+    // A halo shows round the title, so the centre moves a little; the other way up it would lie 16 points off.
+    EXPECT_NEAR(soft.y, sharp.y, 3 * sharp.scale) << "the same way up, at the same offset";
+}
+
 TEST_F(HXInteractiveButtonLayerTest, RegistersWithTheRuntime) {
     OBClass* cls = obClassNamed("HXInteractiveButtonLayer");
     ASSERT_TRUE(cls);

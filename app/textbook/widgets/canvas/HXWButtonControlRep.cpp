@@ -154,6 +154,11 @@ bool HXWButtonControlRep::handleGesture(RVDGesture* gesture) {
 
 void HXWButtonControlRep::obRegister(OBRegistry& r) {
     using C = HXWButtonControlRep;
+    // The steps of a press the button tells its delegate, each asked for before it is sent.
+    r.protocol(HXWButtonControlDelegateProtocol)
+        .optional<void(OBObject*)>("buttonControlInteractionWillStart:")
+        .optional<void(OBObject*)>("buttonControlWasPressed:")
+        .optional<void(OBObject*)>("buttonControlInteractionDidEnd:");
     r.def<C, HXWControlRep>("HXWButtonControlRep")
         .factory([] { return Ref<OBObject>(adopt(new HXWButtonControlRep())); })
         .adopts("RVDGestureTarget")

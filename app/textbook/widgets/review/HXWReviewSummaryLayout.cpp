@@ -194,6 +194,12 @@ GFFloat HXWReviewSummaryLayout::stackedControlContainerMinHeight(OBObject*) {
 
 void HXWReviewSummaryLayout::obRegister(OBRegistry& r) {
     using C = HXWReviewSummaryLayout;
+    // What the summary asks its delegate: the counts and whether the results show (read by name, also by the
+    // summary's accessibility).
+    r.protocol("HXWReviewSummaryLayoutDelegate")
+        .required<bool()>("reviewSummaryShouldShowResults")
+        .required<uint64_t()>("reviewSummaryQuestionCount")
+        .required<uint64_t()>("reviewSummaryCorrectCount");
     r.def<C, HXWContainerLayout>("HXWReviewSummaryLayout")
         .factory([] { return Ref<OBObject>(adopt(new HXWReviewSummaryLayout())); })
         .adopts("HXWStackedControlContainerLayoutDelegate")

@@ -1,6 +1,7 @@
 #include "RVDTilingHostingLayer.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/ui/UXScrollView.h"
@@ -108,8 +109,21 @@ void RVDTilingHostingLayer::displayLayer(UXLayer* tile) {
         _deferred.push_back(tile);
         return;
     }
+    askVisibleBoundsOfLayersIn({tile->position(), tile->bounds().size});
     tile->setContentsScale(contentsScale());
     tile->displayIntoBackingStore();
+}
+
+// A hosted layer's owner that wants it hears, before a tile showing the layer is drawn, what part of the
+// canvas is in sight (a text rep builds the highlights that came into view).
+void RVDTilingHostingLayer::askVisibleBoundsOfLayersIn(GFRect rect) {
+    static const OBSel ask = obSel("visibleBoundsForTilingLayer:");
+    for (const Ref<UXLayer>& l : _tiled) {
+        OBObject* owner = l->isHidden() ? nullptr : l->delegate();
+        if (!owner || !obRespondsToSelector(owner, ask)) continue;
+        if (GFRectIntersectsRect(GFRectApplyAffineTransform(l->bounds(), transformToHost(l.get())), rect))
+            (void)obSend<GFRect>(owner, ask, static_cast<UXLayer*>(this));
+    }
 }
 
 void RVDTilingHostingLayer::drawLayer_inContext(UXLayer* tile, GFContext* context) {

@@ -51,6 +51,7 @@ private:
     RVDTilingHostingLayer() = default;
     void rebuildTiles();
     void updateSublayers();
+    void askVisibleBoundsOfLayersIn(GFRect rect);
 
     std::vector<Ref<UXLayer>> _tiled, _below, _above, _tiles;
     std::vector<UXLayer*> _deferred;

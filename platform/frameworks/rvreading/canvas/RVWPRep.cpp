@@ -337,10 +337,21 @@ void RVWPRep::impl_updateFromLayout() {
     if (!_findRanges.empty()) updateFindHighlightLayer();
 }
 
+GFRect RVWPRep::visibleBoundsForTilingLayer(UXLayer* tilingLayer) {
+    return obSend<GFRect>(this, OB_SEL("visibleBoundsForTilingLayer:"), tilingLayer);
+}
+
+GFRect RVWPRep::impl_visibleBoundsForTilingLayer(UXLayer*) {
+    static const OBSel visible = obSel("visibleUnscaledRect");
+    OBObject* controller = canvas() ? canvas()->canvasController() : nullptr;
+    return controller && obRespondsToSelector(controller, visible) ? obSend<GFRect>(controller, visible) : GFRectNull;
+}
+
 void RVWPRep::obRegister(OBRegistry& r) {
     r.def<RVWPRep, RVDRep>("RVWPRep")
         .factory([] { return Ref<OBObject>(adopt(new RVWPRep())); })
         .ivar("_selectionHighlightLayer", &RVWPRep::_selectionHighlightLayer)
+        .dispatched("visibleBoundsForTilingLayer:", &RVWPRep::impl_visibleBoundsForTilingLayer)
         .exposed("storage", &RVWPRep::storage)
         .exposed("columns", &RVWPRep::columns)
         .exposed("range", &RVWPRep::range)

@@ -80,6 +80,9 @@ public:
     const std::vector<OBRange>& findHighlightRanges() const noexcept { return _findRanges; }
     static constexpr double kFindPulseDuration = 0.3;  // each way
     UXLayer* caretLayer();
+    // Dispatched ("visibleBoundsForTilingLayer:"): the part of the canvas in sight (unscaled), asked by the
+    // tiling layer before it draws a tile showing this rep; null without a canvas controller that tells it.
+    GFRect visibleBoundsForTilingLayer(UXLayer* tilingLayer);
 
     static void obRegister(OBRegistry&);
 
@@ -90,6 +93,7 @@ private:
     void impl_drawInContext(GFContext* context);
     std::vector<Ref<UXLayer>> impl_overlayLayers();
     void impl_updateFromLayout();
+    GFRect impl_visibleBoundsForTilingLayer(UXLayer* tilingLayer);
     void updateSelectionLayers();
     GFAffineTransform transformToCanvasBounds() const;
     void updateFindHighlightLayer();
