@@ -107,6 +107,22 @@ public:
         }
         return last;
     }
+    // Captures until `wanted` holds and three captures in a row are the same: what shows has settled.
+    Ref<GFImage> captureSettled(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
+        Ref<GFImage> last;
+        int same = 0;
+        return captureUntil(window, path, [&](const Ref<GFImage>& shown) {
+            same = last && differingShare(last, shown) == 0 ? same + 1 : 0;
+            last = shown;
+            return same >= 2 && wanted(shown);
+        });
+    }
+    // A key pressed and released with the window focused, as a keyboard sends it (an X keysym name).
+    bool key(const std::string& window, const std::string& name) {
+        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "--window",
+                                   window, name})
+                   .status == 0;
+    }
     // A click of the left button at the middle of the cell (points at window scale 1).
     bool click(const std::string& window, const Cell& cell) {
         return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,

@@ -334,6 +334,65 @@ TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosin
     EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
 }
 
+// The live manual opened in the window, then turned by a click in the right-hand turn zone and by the keys:
+// each turn is one page, so the window shows what the headless app shows after the taps that reach that
+// page (there, a right-hand tap past two and a left-hand one back: one page per tap is what makes them agree).
+TEST_F(FoliansTest, InAWindowAClickOrAnArrowOrPageKeyTurnsOnePage) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    auto manual = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.title == "Live Systems Manual"; });
+    ASSERT_NE(manual, cells.end());
+    const std::string right = "350,400", left = "20,400";
+    // Each run starts from the sample books as imported: an opened book keeps its place in the root.
+    auto fresh = [&] {
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive);
+    };
+    // The book's page after the taps, headless.
+    auto headlessAfter = [&](const std::string& name, std::vector<std::string> taps) {
+        fresh();
+        taps.insert(taps.begin(), center(*manual));
+        std::vector<std::string> args = {"--headless", "--screenshot", file(name), "--scale", "1"};
+        for (const std::string& t : taps) args.insert(args.end(), {"--tap", t});
+        OBTestProcess::Result run = folians(args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return png(file(name));
+    };
+    const Ref<GFImage> opened = headlessAfter("first.png", {});
+    const Ref<GFImage> second = headlessAfter("second.png", {right, right, left});
+    const Ref<GFImage> third = headlessAfter("third.png", {right, right});
+    const Ref<GFImage> fourth = headlessAfter("fourth.png", {right, right, right});
+    ASSERT_TRUE(opened && second && third && fourth);
+    ASSERT_GT(differingShare(second, third), 0) << "the turns show other pages";
+
+    fresh();
+    XServer x;
+    ASSERT_TRUE(x.running());
+    OBTestProcess app({"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    const std::string window = x.window();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+    ASSERT_TRUE(x.click(window, *manual));
+    // The book's first page, past its cover (the page number may sit elsewhere until the first turn).
+    x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+    auto shows = [&](const std::string& name, const Ref<GFImage>& wanted) {
+        return differingShare(x.captureUntil(window, file(name), [&](const Ref<GFImage>& i) { return differingShare(i, wanted) == 0; }), wanted);
+    };
+    ASSERT_TRUE(x.click(window, Cell{"", "", 350, 400, 1, 1}));
+    EXPECT_EQ(shows("clicked.png", second), 0) << "a click in the right-hand zone turns one page";
+    ASSERT_TRUE(x.key(window, "Right"));
+    EXPECT_EQ(shows("right.png", third), 0) << "the right arrow turns one page";
+    ASSERT_TRUE(x.key(window, "Next"));
+    EXPECT_EQ(shows("page-down.png", fourth), 0) << "Page Down turns one page";
+    x.key(window, "Prior");
+    EXPECT_EQ(shows("page-up.png", third), 0) << "Page Up turns one page back";
+    ASSERT_TRUE(x.key(window, "Left"));
+    EXPECT_EQ(shows("left.png", second), 0) << "the left arrow turns one page back";
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
+}
+
 TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     XServer x;
     ASSERT_TRUE(x.running());

@@ -149,7 +149,8 @@ TEST_F(FoliansBookDrive, EveryWayOfTurningGoesOnePageOrSpreadAcrossChapterEnds) 
         EXPECT_EQ(first(steps.back()), 1) << "back to the first page";
         EXPECT_EQ(steps.back()["labels"][size.step == 2 ? 1 : 0].string().substr(0, 2), "1 ");
 
-        // Taps in the side zones, swipes and a finger curl each turn once, forward and back.
+        // Taps in the side zones (the right one past the text, where the page's click comes back too), swipes
+        // and a finger curl each turn once, forward and back.
         const std::string y = std::to_string(size.height / 2);
         ToolRun turns = drive(std::string(size.options) + " tap " + std::to_string(size.right) + "," + y + " tap 10," + y +
                               " swipe left swipe right curl " + std::to_string(size.right) + "," + y + " " +
@@ -158,7 +159,7 @@ TEST_F(FoliansBookDrive, EveryWayOfTurningGoesOnePageOrSpreadAcrossChapterEnds) 
         const std::vector<OBValue> t = lines(turns);
         ASSERT_EQ(t.size(), 6u);
         for (size_t i = 0; i < t.size(); i += 2) {
-            EXPECT_GT(first(t[i]), 1) << t[i]["step"].string();
+            EXPECT_EQ(first(t[i]), first(steps[0])) << t[i]["step"].string() << ": as far as one key turns";
             EXPECT_EQ(first(t[i + 1]), 1) << t[i + 1]["step"].string();
         }
     }
@@ -177,6 +178,19 @@ TEST_F(FoliansBookDrive, ScrubContentsAndTheHistoryTakeTheReaderThereAndBack) {
     const int64_t entryPage = first(s[2]);
     EXPECT_EQ(s[2]["jumpBack"].isNull(), false);
     EXPECT_EQ(first(s[3]), 4) << "back where the contents were opened";
+    EXPECT_NE(s[3]["jumpAhead"].string().find(std::to_string(entryPage)), std::string::npos) << s[3]["jumpAhead"].string();
+}
+
+// The toolbar's "Back to N" tapped where it shows (the footer's left end) jumps back, the chrome still up.
+TEST_F(FoliansBookDrive, TheBackButtonTappedJumpsBackWithTheChromeUp) {
+    ToolRun r = drive("--width 320 --height 480 scrub 4 toc entry 2 tap 40,461");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 4u);
+    const int64_t entryPage = first(s[2]);
+    ASSERT_EQ(s[2]["jumpBack"].string(), "Back to 4");
+    EXPECT_EQ(first(s[3]), 4) << "back where the contents were opened";
+    EXPECT_TRUE(s[3]["chrome"].boolValue());
     EXPECT_NE(s[3]["jumpAhead"].string().find(std::to_string(entryPage)), std::string::npos) << s[3]["jumpAhead"].string();
 }
 

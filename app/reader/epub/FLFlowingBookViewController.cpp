@@ -738,6 +738,8 @@ std::vector<Ref<UXKeyCommand>> FLFlowingBookViewController::impl_keyCommands() {
         command(UXKeyInputRightArrow, 0, "nextPageKeyCommand:", "Keyboard_Next_Page"),
         command(" ", 0, "nextPageKeyCommand:", ""),
         command(UXKeyInputLeftArrow, 0, "previousPageKeyCommand:", "Keyboard_Previous_Page"),
+        command(UXKeyInputPageDown, 0, "pageDownKeyCommand:", ""),
+        command(UXKeyInputPageUp, 0, "pageUpKeyCommand:", ""),
         command(rtl ? UXKeyInputLeftArrow : UXKeyInputRightArrow, UXKeyModifierCommand, "nextChapterKeyCommand:",
                 "Keyboard_Next_Chapter"),
         command(rtl ? UXKeyInputRightArrow : UXKeyInputLeftArrow, UXKeyModifierCommand, "previousChapterKeyCommand:",
@@ -761,6 +763,8 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
 void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
+void FLFlowingBookViewController::pageDownKeyCommand(OBObject*) { turnPages_animated(1, view() && view()->window()); }
+void FLFlowingBookViewController::pageUpKeyCommand(OBObject*) { turnPages_animated(-1, view() && view()->window()); }
 void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { smartTurnToNextChapter(); }
 void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { smartTurnToPreviousChapter(); }
 
@@ -1535,6 +1539,8 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
                  &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
         .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
         .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
+        .exposed("pageDownKeyCommand:", &C::pageDownKeyCommand)
+        .exposed("pageUpKeyCommand:", &C::pageUpKeyCommand)
         .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)
         .exposed("previousChapterKeyCommand:", &C::previousChapterKeyCommand)
         .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)

@@ -690,6 +690,9 @@ public:
     void hideSelectionTapGesture(OBObject* sender);
     void nextPageKeyCommand(OBObject* sender);
     void previousPageKeyCommand(OBObject* sender);
+    // Page Down and Page Up turn in reading order, whichever way the book reads.
+    void pageDownKeyCommand(OBObject* sender);
+    void pageUpKeyCommand(OBObject* sender);
     void nextChapterKeyCommand(OBObject* sender);
     void previousChapterKeyCommand(OBObject* sender);
     void bookmarkKeyCommand(OBObject* sender);
