@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,24 @@ inline std::vector<Cell> cellsIn(const std::string& output) {
 }
 
 // The share of pixels two images of one size differ in (1 when the sizes differ or one is missing).
+inline double luminance(const GFPixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; }
+
+// The phone's library tab bar at scale 1, headless and in the window.
+inline constexpr size_t kTabBarTop = 725, kTabBarBottom = 780;
+
+// The tab bar holds its tabs across its width, not the library's alone in its middle.
+inline bool tabBarWhole(const Ref<GFImage>& image) {
+    if (!image || image->height() < kTabBarBottom) return false;
+    const double bar = luminance(image->pixelAt(2, (kTabBarTop + kTabBarBottom) / 2));
+    auto marksIn = [&](size_t left, size_t right) {
+        size_t marks = 0;
+        for (size_t y = kTabBarTop; y < kTabBarBottom; ++y)
+            for (size_t x = left; x < right; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 60;
+        return marks;
+    };
+    return marksIn(4, image->width() / 5) > 20 && marksIn(image->width() * 4 / 5, image->width() - 4) > 20;
+}
+
 inline double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
     if (!a || !b || a->width() != b->width() || a->height() != b->height()) return 1;
     size_t differing = 0;

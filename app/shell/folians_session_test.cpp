@@ -21,12 +21,8 @@ namespace {
 
 // Where a phone's page stands at window scale 1: below the status bar and toolbar, above the scrubber.
 constexpr size_t kPageTop = 100, kPageBottom = 760, kPageLeft = 24, kPageRight = 351;
-// The library's tab bar.
-constexpr size_t kTabBarTop = 725, kTabBarBottom = 780;
 // A page with fewer text pixels shows no text to read.
 constexpr size_t kLeastInk = 2000;
-
-double luminance(const GFPixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; }
 
 // The page's ink: its background is its commonest shade, its text the pixels far from it.
 struct Ink {
@@ -131,18 +127,6 @@ protected:
         if (toolbarShown(shown)) return shown;
         EXPECT_TRUE(click(187, 420));
         return settled(name, shown);
-    }
-    // The tab bar holds its tabs across its width, not the library's alone in its middle.
-    static bool tabBarWhole(const Ref<GFImage>& image) {
-        if (!image || image->height() < kTabBarBottom) return false;
-        auto marksIn = [&](size_t left, size_t right) {
-            const double bar = luminance(image->pixelAt(2, (kTabBarTop + kTabBarBottom) / 2));
-            size_t marks = 0;
-            for (size_t y = kTabBarTop; y < kTabBarBottom; ++y)
-                for (size_t x = left; x < right; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 60;
-            return marks;
-        };
-        return marksIn(4, image->width() / 5) > 20 && marksIn(image->width() * 4 / 5, image->width() - 4) > 20;
     }
     bool click(double px, double py) { return x.click(window, Cell{"", "", px, py, 0, 0}); }
     bool xdotool(std::vector<std::string> args) {

@@ -36,6 +36,7 @@ using folianstest::differingShare;
 using folianstest::png;
 using folianstest::readAll;
 using folianstest::sampleRoot;
+using folianstest::tabBarWhole;
 using folianstest::XServer;
 
 namespace {
@@ -169,6 +170,8 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
     ASSERT_TRUE(library);
     EXPECT_EQ(library->width(), 375u);  // the phone's screen at scale 1
     EXPECT_EQ(library->height(), 812u);
+    // With no store to load, the store's tabs stay beside the library's.
+    EXPECT_TRUE(tabBarWhole(library)) << "the tab bar holds the library's tab alone";
 
     // The same run, then a tap at the first book: its page replaces the grid.
     OBTestProcess::Result opened = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(cells.front())});
