@@ -170,13 +170,31 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
     ASSERT_TRUE(library);
     EXPECT_EQ(library->width(), 375u);  // the phone's screen at scale 1
     EXPECT_EQ(library->height(), 812u);
-    // With no store to load, the store's tabs stay beside the library's.
-    EXPECT_TRUE(tabBarWhole(library)) << "the tab bar holds the library's tab alone";
 
     // The same run, then a tap at the first book: its page replaces the grid.
     OBTestProcess::Result opened = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(cells.front())});
     ASSERT_EQ(opened.status, 0) << opened.output;
     EXPECT_GT(differingShare(library, png(file("book.png"))), 0.5);
+}
+
+// The library's bars keep what they hold on the screen: with no store to load the store's tabs stay beside
+// the library's, and the "Edit" button's last letter stands inside the screen's edge.
+TEST_F(FoliansTest, HeadlessTheLibrarysBarsShowAllTheyHold) {
+    Ref<GFImage> library;
+    headlessLibrary("library.png", library);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(tabBarWhole(library)) << "the tab bar holds the library's tab alone";
+    auto tint = [](const GFPixel& p) { return p.blue > 180 && p.red < 100 && p.green > 60 && p.green < 190; };
+    size_t inside = 0, atEdge = 0;
+    for (size_t y = 44; y < 88; ++y) {
+        for (size_t x = library->width() - 60; x < library->width(); ++x) {
+            if (!tint(library->pixelAt(x, y))) continue;
+            ++inside;
+            atEdge += x >= library->width() - 2;
+        }
+    }
+    EXPECT_GT(inside, 40u) << "no Edit button at the bar's end";
+    EXPECT_EQ(atEdge, 0u) << "the Edit button runs past the screen's edge";
 }
 
 // The screen reader already running when the app starts, its validation reporting: the platform loads its
