@@ -822,11 +822,20 @@ UXBarButtonItem* FLFlowingBookViewController::toolbarItem(Ref<UXBarButtonItem>& 
                                                           std::string_view image, const char* action) {
     if (item) return item.get();
     button = newButton();
-    if (!image.empty()) button->setImage_forState(readerImage(image), UXControlStateNormal);
+    if (Ref<UXImage> icon = image.empty() ? nullptr : readerImage(image))
+        button->setImage_forState(icon->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
     if (action) button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
     button->sizeToFit();
     item = UXBarButtonItem::makeWithCustomView(button);
+    tintToolbarIcons();
     return item.get();
+}
+
+void FLFlowingBookViewController::tintToolbarIcons() {
+    VXTheme* t = theme();
+    Ref<UXColor> colour = t ? t->buttonTitleColor() : nullptr;
+    for (const Ref<FLToolbarButton>& button : {_libraryButton, _tocButton, _fontButton, _searchButton, _actionButton})
+        if (button) button->setTintColor(colour);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
@@ -1087,6 +1096,7 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
             if (configuration()->wantTranslucentToolbars() && !contents) t->stylizeToolbarTransLucent(bar.get());
             else t->stylizeToolbar(bar.get());
         }
+    tintToolbarIcons();
     setSeparatorsVisible(_topLeftToolbar.get(), scroll && !contents);
     setSeparatorsVisible(_topRightToolbar.get(), scroll && !contents);
     setSeparatorsVisible(_bottomLeftToolbar.get(), contents || scroll);

@@ -485,6 +485,8 @@ public:
     FLToolbarButton* fontButton() const noexcept { return _fontButton.get(); }
     // A toolbar button styled by the theme, one touch at a time.
     Ref<FLToolbarButton> newButton();
+    // The toolbar's icons in the theme's button colour, which keeps them apart from its bar.
+    void tintToolbarIcons();
     void updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost, bool rightmost);
     // Tablets, and books that are not samples, take a bookmark item.
     bool shouldAddBookmarkButton();
