@@ -113,6 +113,15 @@ protected:
             page = settled(name, page);
         return page;
     }
+    // The page a row of a list (the contents, the search results) leads to: the list stays a moment with the
+    // row marked, which is a change but not yet the page.
+    Ref<GFImage> settledPageAwayFrom(const std::string& name, const Ref<GFImage>& list) {
+        Ref<GFImage> page = settledPage(name, list);
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             differingShare(list, page) < 0.3 && std::chrono::steady_clock::now() < until;)
+            page = settledPage(name, page);
+        return page;
+    }
     // The reader's toolbar is up when its contents button stands out from the bar.
     static bool toolbarShown(const Ref<GFImage>& image) {
         if (!image || image->width() < 80 || image->height() < 80) return false;
@@ -178,7 +187,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     ASSERT_TRUE(click(100, 466));
     // The chapter's page comes once its document has loaded; until then the page left stays.
     const Ref<GFImage> left = page;
-    page = settledPage("chapter.png", contents);
+    page = settledPageAwayFrom("chapter.png", contents);
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
          differingShareOfRows(left, page, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
         page = settledPage("chapter.png", page);
@@ -212,12 +221,15 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     ASSERT_TRUE(key("Return"));
     const Ref<GFImage> results = settled("results.png", search);
     ASSERT_TRUE(click(180, 160));
-    const Ref<GFImage> result = settledPage("result.png", results);
+    const Ref<GFImage> result = settledPageAwayFrom("result.png", results);
     expectLegible("the search result", result);
 
     // "Back to N" under the pages goes back to the page the search left.
     ASSERT_TRUE(click(43, 793));
     page = settledPage("back.png", result);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         differingShareOfRows(result, page, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
+        page = settledPage("back.png", page);
     expectLegible("back from the result", page);
     EXPECT_LT(differingShareOfRows(page, searchedFrom, kPageTop, kPageBottom), 0.005) << "back is not the page left";
 
@@ -236,7 +248,11 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     // Closed, the library's tab bar is the one it launched with; another book opens legible.
     page = withToolbar("toolbar.png", page);
     ASSERT_TRUE(click(20, 66));
-    const Ref<GFImage> closed = settled("closed.png", page);
+    // The book shrinks back to its cover before the library comes.
+    Ref<GFImage> closed = settled("closed.png", page);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
+        closed = settled("closed.png", closed);
     EXPECT_TRUE(tabBarWhole(library)) << "the tab bar at launch holds the library's tab alone";
     EXPECT_LT(differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom), 0.01) << "the tab bar changed";
     ASSERT_TRUE(x.click(window, guide));
