@@ -30,53 +30,16 @@
 
 namespace fs = std::filesystem;
 using folianstest::bin;
+using folianstest::Cell;
+using folianstest::cellsIn;
+using folianstest::differingShare;
 using folianstest::png;
 using folianstest::readAll;
+using folianstest::sampleRoot;
+using folianstest::tabBarWhole;
+using folianstest::XServer;
 
 namespace {
-
-// The sample books imported once for the program; each test runs on a copy (the app writes its root).
-const std::string& sampleRoot() {
-    // Kept for the whole run: the removal at exit runs after the statics made before it are gone.
-    static const std::string& root = *new std::string([] {
-        std::string folder = (fs::temp_directory_path() / ("folians-sample-" + std::to_string(getpid()))).string();
-        fs::create_directories(folder);
-        setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
-        setenv("VYN_BUILD_DIR", VYN_BINARY_DIR, 1);
-        auto result = OBTestProcess::run({"/usr/bin/timeout", "120", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/sample-library", folder});
-        EXPECT_EQ(result.status, 0) << result.output;
-        std::atexit([] { fs::remove_all(sampleRoot()); });
-        return folder;
-    }());
-    return root;
-}
-
-struct Cell {
-    std::string assetID, title;
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
-std::vector<Cell> cellsIn(const std::string& output) {
-    std::vector<Cell> cells;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
-        if (!row.isDictionary() || row["frame"].count() != 4) continue;
-        cells.push_back({row["assetID"].stringValue(), row["title"].stringValue(), row["frame"][0].doubleValue(),
-                         row["frame"][1].doubleValue(), row["frame"][2].doubleValue(), row["frame"][3].doubleValue()});
-    }
-    return cells;
-}
-
-// The share of pixels two images of one size differ in (1 when the sizes differ or one is missing).
-double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
-    if (!a || !b || a->width() != b->width() || a->height() != b->height()) return 1;
-    size_t differing = 0;
-    for (size_t y = 0; y < a->height(); ++y)
-        for (size_t x = 0; x < a->width(); ++x)
-            if (a->argbAt(x, y) != b->argbAt(x, y)) ++differing;
-    return double(differing) / double(a->width() * a->height());
-}
 
 class FoliansTest : public ::testing::Test {
 protected:
@@ -131,51 +94,6 @@ protected:
     }
 
     OBTemporaryDeviceRoot root;
-};
-
-bool askToClose(const std::string& window);
-
-// An X server of its own, its display named in the environment while it lives.
-class XServer {
-public:
-    XServer() : _server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {
-        _number = _server.readLine();
-        if (const char* old = std::getenv("DISPLAY")) _old = old;
-        setenv("DISPLAY", (":" + _number).c_str(), 1);
-    }
-    ~XServer() { _old ? setenv("DISPLAY", _old->c_str(), 1) : unsetenv("DISPLAY"); }
-    bool running() const { return !_number.empty(); }
-
-    // The app's window, once it is mapped.
-    std::string window() {
-        auto found = OBTestProcess::run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Folians$"});
-        std::string id = found.output.substr(0, found.output.find('\n'));
-        return found.status == 0 ? id : std::string();
-    }
-    bool capture(const std::string& window, const std::string& path) {
-        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/import", "-window", window, path}).status == 0;
-    }
-    // Captures until the window shows what `wanted` says, each capture a full round trip (bounded).
-    Ref<GFImage> captureUntil(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
-        Ref<GFImage> last;
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
-            if (capture(window, path) && (last = png(path)) && wanted(last)) return last;
-        }
-        return last;
-    }
-    // A click of the left button at the middle of the cell (points at window scale 1).
-    bool click(const std::string& window, const Cell& cell) {
-        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
-                                   std::to_string(int(cell.x + cell.width / 2)), std::to_string(int(cell.y + cell.height / 2)), "click", "1"})
-                   .status == 0;
-    }
-    // What a window manager's close button does: the window is asked to close (WM_DELETE_WINDOW).
-    bool close(const std::string& window) { return askToClose(window); }
-
-private:
-    OBTestProcess _server;
-    std::string _number;
-    std::optional<std::string> _old;
 };
 
 // The names the names check allows to be absent (tests/names/README.md): their owners are outside this system.
@@ -257,6 +175,26 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
     OBTestProcess::Result opened = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(cells.front())});
     ASSERT_EQ(opened.status, 0) << opened.output;
     EXPECT_GT(differingShare(library, png(file("book.png"))), 0.5);
+}
+
+// The library's bars keep what they hold on the screen: with no store to load the store's tabs stay beside
+// the library's, and the "Edit" button's last letter stands inside the screen's edge.
+TEST_F(FoliansTest, HeadlessTheLibrarysBarsShowAllTheyHold) {
+    Ref<GFImage> library;
+    headlessLibrary("library.png", library);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(tabBarWhole(library)) << "the tab bar holds the library's tab alone";
+    auto tint = [](const GFPixel& p) { return p.blue > 180 && p.red < 100 && p.green > 60 && p.green < 190; };
+    size_t inside = 0, atEdge = 0;
+    for (size_t y = 44; y < 88; ++y) {
+        for (size_t x = library->width() - 60; x < library->width(); ++x) {
+            if (!tint(library->pixelAt(x, y))) continue;
+            ++inside;
+            atEdge += x >= library->width() - 2;
+        }
+    }
+    EXPECT_GT(inside, 40u) << "no Edit button at the bar's end";
+    EXPECT_EQ(atEdge, 0u) << "the Edit button runs past the screen's edge";
 }
 
 // The screen reader already running when the app starts, its validation reporting: the platform loads its
@@ -413,6 +351,65 @@ TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosin
     Ref<GFImage> book = x.captureUntil(window, file("book.png"), [&](const Ref<GFImage>& i) { return differingShare(i, expected) > 0.5; });
     EXPECT_GT(differingShare(book, expected), 0.5) << "the click opened no book";
 
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
+}
+
+// The live manual opened in the window, then turned by a click in the right-hand turn zone and by the keys:
+// each turn is one page, so the window shows what the headless app shows after the taps that reach that
+// page (there, a right-hand tap past two and a left-hand one back: one page per tap is what makes them agree).
+TEST_F(FoliansTest, InAWindowAClickOrAnArrowOrPageKeyTurnsOnePage) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    auto manual = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.title == "Live Systems Manual"; });
+    ASSERT_NE(manual, cells.end());
+    const std::string right = "350,400", left = "20,400";
+    // Each run starts from the sample books as imported: an opened book keeps its place in the root.
+    auto fresh = [&] {
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive);
+    };
+    // The book's page after the taps, headless.
+    auto headlessAfter = [&](const std::string& name, std::vector<std::string> taps) {
+        fresh();
+        taps.insert(taps.begin(), center(*manual));
+        std::vector<std::string> args = {"--headless", "--screenshot", file(name), "--scale", "1"};
+        for (const std::string& t : taps) args.insert(args.end(), {"--tap", t});
+        OBTestProcess::Result run = folians(args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return png(file(name));
+    };
+    const Ref<GFImage> opened = headlessAfter("first.png", {});
+    const Ref<GFImage> second = headlessAfter("second.png", {right, right, left});
+    const Ref<GFImage> third = headlessAfter("third.png", {right, right});
+    const Ref<GFImage> fourth = headlessAfter("fourth.png", {right, right, right});
+    ASSERT_TRUE(opened && second && third && fourth);
+    ASSERT_GT(differingShare(second, third), 0) << "the turns show other pages";
+
+    fresh();
+    XServer x;
+    ASSERT_TRUE(x.running());
+    OBTestProcess app({"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    const std::string window = x.window();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+    ASSERT_TRUE(x.click(window, *manual));
+    // The book's first page, past its cover (the page number may sit elsewhere until the first turn).
+    x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+    auto shows = [&](const std::string& name, const Ref<GFImage>& wanted) {
+        return differingShare(x.captureUntil(window, file(name), [&](const Ref<GFImage>& i) { return differingShare(i, wanted) == 0; }), wanted);
+    };
+    ASSERT_TRUE(x.click(window, Cell{"", "", 350, 400, 1, 1}));
+    EXPECT_EQ(shows("clicked.png", second), 0) << "a click in the right-hand zone turns one page";
+    ASSERT_TRUE(x.key(window, "Right"));
+    EXPECT_EQ(shows("right.png", third), 0) << "the right arrow turns one page";
+    ASSERT_TRUE(x.key(window, "Next"));
+    EXPECT_EQ(shows("page-down.png", fourth), 0) << "Page Down turns one page";
+    x.key(window, "Prior");
+    EXPECT_EQ(shows("page-up.png", third), 0) << "Page Up turns one page back";
+    ASSERT_TRUE(x.key(window, "Left"));
+    EXPECT_EQ(shows("left.png", second), 0) << "the left arrow turns one page back";
     ASSERT_TRUE(x.close(window));
     EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
 }
@@ -723,7 +720,7 @@ TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 #include <X11/Xlib.h>
 
-namespace {
+namespace folianstest {
 
 bool askToClose(const std::string& window) {
     Display* display = XOpenDisplay(nullptr);
@@ -740,7 +737,7 @@ bool askToClose(const std::string& window) {
     return sent;
 }
 
-}  // namespace
+}  // namespace folianstest
 
 // Ten thousand books: the launch settles within the app's own limit and shows the first of them (the
 // library reads its books plist once per change, not once per book).

@@ -20,6 +20,8 @@ std::string_view namedInput(SDL_Keycode key) {
     case SDLK_DOWN: return UXKeyInputDownArrow;
     case SDLK_LEFT: return UXKeyInputLeftArrow;
     case SDLK_RIGHT: return UXKeyInputRightArrow;
+    case SDLK_PAGEUP: return UXKeyInputPageUp;
+    case SDLK_PAGEDOWN: return UXKeyInputPageDown;
     default: return {};
     }
 }

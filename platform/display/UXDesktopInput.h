@@ -4,7 +4,7 @@
 // points, the window's pixels divided by the scale); a release anywhere ends
 // it, and losing focus or the window cancels it, so no touch is left down.
 // Keys are a hardware keyboard: text types into the first responder, Return,
-// Backspace, Escape and the arrows are their keys, and a key with Control,
+// Backspace, Escape, the arrows and Page Up/Down are their keys, and a key with Control,
 // Alt or the command key goes to the key commands with its modifiers.
 
 #include "platform/core/OBObject.h"

@@ -23,6 +23,8 @@ inline constexpr std::string_view UXKeyInputDownArrow = "UXKeyInputDownArrow";
 inline constexpr std::string_view UXKeyInputLeftArrow = "UXKeyInputLeftArrow";
 inline constexpr std::string_view UXKeyInputRightArrow = "UXKeyInputRightArrow";
 inline constexpr std::string_view UXKeyInputEscape = "UXKeyInputEscape";
+inline constexpr std::string_view UXKeyInputPageUp = "UXKeyInputPageUp";
+inline constexpr std::string_view UXKeyInputPageDown = "UXKeyInputPageDown";
 
 class UXKeyCommand : public OBObject {
 public:

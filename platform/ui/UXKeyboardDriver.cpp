@@ -5,7 +5,10 @@
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXKeyboard.h"
 #include "platform/ui/UXTextInputTraits.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
+
+#include <algorithm>
 
 OB_REGISTERS(UXKeyboardDriver);
 
@@ -14,6 +17,38 @@ namespace {
 UXKeyInput* inputOf(const Weak<UXWindow>& window) {
     Ref<UXWindow> w = window.lock();
     return w ? dynamic_cast<UXKeyInput*>(w->firstResponder()) : nullptr;
+}
+
+bool isShownIn(UXView* view, UXWindow* window) {
+    if (!view || view->window() != window) return false;
+    for (UXView* v = view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    return true;
+}
+
+// The controller in front: the last presented one, then down its shown children, the last shown first.
+UXViewController* frontController(UXWindow* window) {
+    UXViewController* front = window->rootViewController();
+    while (front) {
+        if (UXViewController* presented = front->presentedViewController(); presented && isShownIn(presented->viewIfLoaded(), window)) {
+            front = presented;
+            continue;
+        }
+        const auto& children = front->childViewControllers();
+        auto shown = std::find_if(children.rbegin(), children.rend(),
+                                  [&](const Ref<UXViewController>& c) { return isShownIn(c->viewIfLoaded(), window); });
+        if (shown == children.rend()) break;
+        front = shown->get();
+    }
+    return front;
+}
+
+// Key commands are looked for from the first responder up; with none, from the controller in front up, so
+// the screen a person sees takes the keys before anything has asked to be first responder.
+UXResponder* keyCommandsStart(UXWindow* window) {
+    if (UXResponder* first = window->firstResponder()) return first;
+    if (UXViewController* front = frontController(window)) return front;
+    return window;
 }
 
 }  // namespace
@@ -64,8 +99,7 @@ bool UXKeyboardDriver::pressReturn() {
 bool UXKeyboardDriver::pressKey_modifierFlags(std::string_view key, uint64_t modifiers) {
     Ref<UXWindow> w = _window.lock();
     if (!w) return false;
-    UXResponder* start = w->firstResponder() ? w->firstResponder() : static_cast<UXResponder*>(w.get());
-    for (UXResponder* r = start; r; r = r->nextResponder())
+    for (UXResponder* r = keyCommandsStart(w.get()); r; r = r->nextResponder())
         for (const auto& command : r->keyCommands())
             if (command && command->matches(key, modifiers) && r->canPerformAction_withSender(command->action(), command.get())) {
                 Ref<UXResponder> keep(r);

@@ -2,7 +2,8 @@
 // The system's keyboard for a window, for tests and the command line: it
 // types into the window's first responder (when it takes text), deletes,
 // presses return, and presses keys with modifiers, which go to the key
-// commands found from the first responder up the chain. A hardware driver
+// commands found from the first responder up the chain (with none, from the
+// controller in front up). A hardware driver
 // stands for an attached keyboard: the on-screen one then never shows.
 
 #include "platform/core/OBObject.h"

@@ -8,6 +8,8 @@
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
 
 namespace {
 
@@ -93,4 +95,24 @@ TEST_F(UXKeyboardDriverTest, TheEditMenuOffersOnlyPerformableActions) {
     EXPECT_FALSE(menu->isMenuVisible());
     field->resignFirstResponder();
     menu->setMenuItems({});
+}
+
+// With nothing first responder a key still reaches the screen in front: the commands are looked for from the
+// root's last shown child up, through the root's view.
+TEST_F(UXKeyboardDriverTest, WithNoFirstResponderKeyCommandsStartAtTheControllerInFront) {
+    Ref<UXViewController> root = UXViewController::makeController<UXViewController>();
+    Ref<TCommandView> rootView = view("root");
+    rootView->commands = {UXKeyCommand::keyCommandWithInput_modifierFlags_action(std::string(UXKeyInputRightArrow), 0, obSel("find:"))};
+    root->setView(rootView.get());
+    window->setRootViewController(root.get());
+    Ref<UXViewController> shown = UXViewController::makeController<UXViewController>();
+    Ref<UXViewController> hidden = UXViewController::makeController<UXViewController>();
+    for (UXViewController* child : {shown.get(), hidden.get()}) {
+        root->addChildViewController(child);
+        rootView->addSubview(child->view());
+    }
+    hidden->view()->setHidden(true);
+    ASSERT_EQ(window->firstResponder(), nullptr);
+    EXPECT_TRUE(keys->pressKey_modifierFlags(UXKeyInputRightArrow, 0));
+    EXPECT_EQ(log, (Strings{"root UXKeyInputRightArrow"}));
 }

@@ -157,8 +157,14 @@ std::string UXLabel::description() const {
     return d;
 }
 
+void UXLabel::impl_initWithFrame(GFRect frame) {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
+    setUserInteractionEnabled(false);
+}
+
 void UXLabel::obRegister(OBRegistry& r) {
     r.def<UXLabel, UXView>("UXLabel")
+        .dispatched("initWithFrame:", &UXLabel::impl_initWithFrame)
         .exposed("text", &UXLabel::text)
         .exposed("setText:", &UXLabel::setText)
         .property("font", &UXLabel::font, &UXLabel::setFont)

@@ -4,6 +4,8 @@
 // last, a shadow, and shrinking a single line down to a minimum scale to fit
 // its width. Subclasses place the text through the dispatched
 // textRectForBounds:limitedToNumberOfLines: and draw it in drawTextInRect:.
+// Like an image view it takes no touches: a touch on a button's title is the
+// button's, and one on any other label goes to the view under it.
 
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
@@ -66,6 +68,7 @@ protected:
     virtual void labelContentDidChange() {}
 
 private:
+    void impl_initWithFrame(GFRect frame);
     GFRect impl_textRect(GFRect bounds, int64_t lines);
     void impl_drawTextInRect(GFRect rect);
     void impl_drawRect(GFRect rect);

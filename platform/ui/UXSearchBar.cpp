@@ -94,8 +94,8 @@ void UXSearchBar::impl_layoutSubviews() {
         right -= w + margin;
     }
     _field->setFrame({{margin, (b.size.height - fieldHeight) / 2}, {std::max<GFFloat>(0, right - margin), fieldHeight}});
-    Ref<UXColor> color = _glyphAndTextColor(!_field->isEnabled());
-    _field->setTextColor(color ? color : UXColor::blackColor());
+    // The hook's colour is the glyph's and the placeholder's; what the user types keeps the field's own colour.
+    _field->setPlaceholderColor(_glyphAndTextColor(!_field->isEnabled()));
 }
 
 bool UXSearchBar::textFieldShouldBeginEditing(UXTextField*) {

@@ -5,6 +5,8 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 
+#include <algorithm>
+
 namespace {
 
 class TSearchDelegate : public OBObject, public UXSearchBarDelegate {
@@ -71,7 +73,32 @@ TEST_F(UXSearchBarTest, GlyphAndTextColourComeFromTheHook) {
     EXPECT_EQ(coloured->_glyphAndTextColor(false), coloured->enabled);
     EXPECT_FALSE(coloured->_glyphAndTextColor(true));
     coloured->layoutIfNeeded();
-    EXPECT_EQ(coloured->searchField()->textColor(), coloured->enabled);
+    EXPECT_EQ(coloured->searchField()->placeholderColor(), coloured->enabled);
+}
+
+// What the user types reads in the field's text colour, not the placeholder's grey.
+TEST_F(UXSearchBarTest, TypedTextIsDarkerThanThePlaceholder) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXSearchBar> bar = UXSearchBar::make({{0, 0}, {320, 44}});
+    window->addSubview(bar.get());
+    bar->setPlaceholder("Search");
+    bar->layoutIfNeeded();
+    auto darkest = [&] {
+        Ref<UXImage> shot = bar->searchField()->snapshotImage(1);
+        int least = 255;
+        for (size_t y = 0; y < shot->gfImage()->height(); ++y)
+            for (size_t x = 0; x < shot->gfImage()->width(); ++x)
+                if (const GFPixel p = shot->gfImage()->pixelAt(x, y); p.alpha == 255) least = std::min<int>(least, p.green);
+        return least;
+    };
+    const int placeholder = darkest();
+    bar->searchField()->becomeFirstResponder();
+    UXKeyboardDriver::driverForWindow(window.get(), true)->typeText("bootloader");
+    bar->searchField()->resignFirstResponder();  // no caret in the picture
+    bar->layoutIfNeeded();
+    bar->searchField()->layoutIfNeeded();
+    EXPECT_EQ(bar->text(), "bootloader");
+    EXPECT_LT(darkest(), 60) << "typed text, with the placeholder at " << placeholder;
 }
 
 TEST_F(UXSearchBarTest, MinimalStyleDropsTheBarAndAPlaceholderCentresOnlyWhenAsked) {

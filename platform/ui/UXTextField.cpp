@@ -31,7 +31,8 @@ std::string UXTextField::shownText() const {
 void UXTextField::impl_layoutSubviews() {
     _label->setText(shownText());
     _label->setFont(_font);
-    _label->setTextColor(_text.empty() ? UXColor::colorWithWhite_alpha(0.7, 1) : (_textColor ? _textColor : UXColor::blackColor()));
+    if (_text.empty()) _label->setTextColor(_placeholderColor ? _placeholderColor : UXColor::colorWithWhite_alpha(0.7, 1));
+    else _label->setTextColor(_textColor ? _textColor : UXColor::blackColor());
     _label->setTextAlignment(_alignment);
     _label->setFrame(GFRectInset(bounds(), sideInset, 0));
     layer()->setBorderWidth(_borderStyle == UXTextBorderStyleNone ? 0 : 1);
@@ -47,6 +48,11 @@ GFSize UXTextField::impl_sizeThatFits(GFSize size) {
 void UXTextField::setText(std::string text) {
     _text = std::move(text);
     _selection = {uxTextLength(_text), 0};
+    setNeedsLayout();
+}
+
+void UXTextField::setPlaceholderColor(Ref<UXColor> color) {
+    _placeholderColor = std::move(color);
     setNeedsLayout();
 }
 

@@ -69,6 +69,9 @@ public:
     void setFont(Ref<UXFont> font);
     const Ref<UXColor>& textColor() const noexcept { return _textColor; }
     void setTextColor(Ref<UXColor> color);
+    // The placeholder's colour (a light grey unless set), apart from the typed text's.
+    const Ref<UXColor>& placeholderColor() const noexcept { return _placeholderColor; }
+    void setPlaceholderColor(Ref<UXColor> color);
     UXTextAlignment textAlignment() const noexcept { return _alignment; }
     void setTextAlignment(UXTextAlignment alignment);
     UXTextBorderStyle borderStyle() const noexcept { return _borderStyle; }
@@ -122,7 +125,7 @@ private:
 
     std::string _text, _placeholder;
     Ref<UXFont> _font;
-    Ref<UXColor> _textColor;
+    Ref<UXColor> _textColor, _placeholderColor;
     UXTextAlignment _alignment = UXTextAlignmentNatural;
     UXTextBorderStyle _borderStyle = UXTextBorderStyleNone;
     bool _clearsOnBegin = false;

@@ -122,7 +122,7 @@ TEST_F(FoliansBookDriveMarks, ANoteOnAHighlightAddsASticky) {
 TEST_F(FoliansBookDriveMarks, TheEditMenuCopiesLooksUpSearchesSharesNotesAndFollowsLinks) {
     writeMenuBook(book);
     size = "--width 320 --height 480";
-    const std::string alpha = "hold 40,100 40,100 ", onward = "hold 40,120 40,120 ";
+    const std::string alpha = "hold 40,120 40,120 ", onward = "hold 40,140 40,140 ";
     ToolRun held = drive(alpha + onward);
     ASSERT_EQ(held.status, 0) << held.err;
     const std::vector<OBValue> selected = lines(held);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -147,7 +149,8 @@ TEST_F(FoliansBookDrive, EveryWayOfTurningGoesOnePageOrSpreadAcrossChapterEnds) 
         EXPECT_EQ(first(steps.back()), 1) << "back to the first page";
         EXPECT_EQ(steps.back()["labels"][size.step == 2 ? 1 : 0].string().substr(0, 2), "1 ");
 
-        // Taps in the side zones, swipes and a finger curl each turn once, forward and back.
+        // Taps in the side zones (the right one past the text, where the page's click comes back too), swipes
+        // and a finger curl each turn once, forward and back.
         const std::string y = std::to_string(size.height / 2);
         ToolRun turns = drive(std::string(size.options) + " tap " + std::to_string(size.right) + "," + y + " tap 10," + y +
                               " swipe left swipe right curl " + std::to_string(size.right) + "," + y + " " +
@@ -156,7 +159,7 @@ TEST_F(FoliansBookDrive, EveryWayOfTurningGoesOnePageOrSpreadAcrossChapterEnds) 
         const std::vector<OBValue> t = lines(turns);
         ASSERT_EQ(t.size(), 6u);
         for (size_t i = 0; i < t.size(); i += 2) {
-            EXPECT_GT(first(t[i]), 1) << t[i]["step"].string();
+            EXPECT_EQ(first(t[i]), first(steps[0])) << t[i]["step"].string() << ": as far as one key turns";
             EXPECT_EQ(first(t[i + 1]), 1) << t[i + 1]["step"].string();
         }
     }
@@ -175,6 +178,19 @@ TEST_F(FoliansBookDrive, ScrubContentsAndTheHistoryTakeTheReaderThereAndBack) {
     const int64_t entryPage = first(s[2]);
     EXPECT_EQ(s[2]["jumpBack"].isNull(), false);
     EXPECT_EQ(first(s[3]), 4) << "back where the contents were opened";
+    EXPECT_NE(s[3]["jumpAhead"].string().find(std::to_string(entryPage)), std::string::npos) << s[3]["jumpAhead"].string();
+}
+
+// The toolbar's "Back to N" tapped where it shows (the footer's left end) jumps back, the chrome still up.
+TEST_F(FoliansBookDrive, TheBackButtonTappedJumpsBackWithTheChromeUp) {
+    ToolRun r = drive("--width 320 --height 480 scrub 4 toc entry 2 tap 40,461");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> s = lines(r);
+    ASSERT_EQ(s.size(), 4u);
+    const int64_t entryPage = first(s[2]);
+    ASSERT_EQ(s[2]["jumpBack"].string(), "Back to 4");
+    EXPECT_EQ(first(s[3]), 4) << "back where the contents were opened";
+    EXPECT_TRUE(s[3]["chrome"].boolValue());
     EXPECT_NE(s[3]["jumpAhead"].string().find(std::to_string(entryPage)), std::string::npos) << s[3]["jumpAhead"].string();
 }
 
@@ -219,6 +235,36 @@ TEST_F(FoliansBookDrive, TheNightThemePaintsANightPage) {
     // The page's colour in the margin beside the text.
     const GFPixel p = image->pixelAt(6, 240);
     EXPECT_LT(int(p.red) + p.green + p.blue, 3 * 80);
+}
+
+// A book that paints its own light paragraph boxes and dark text, as many do: in every theme the text keeps its
+// contrast with what is under it (the mean luminance of the text's pixels against the page's commonest shade).
+TEST_F(FoliansBookDrive, EveryThemeKeepsTheTextInContrastWithItsPage) {
+    std::string boxed = chapter("Alpha", 9);
+    boxed.replace(boxed.find("</head>"), 7,
+                  "<style>body { background: #ffffff; color: black } p { background-color: #ffffff } h1 { color: #111111 }</style></head>");
+    std::ofstream(book + "/OEBPS/ch1.xhtml", std::ios::trunc) << boxed;
+    for (const char* theme : {"white", "sepia", "gray", "night"}) {
+        const std::string png = tmp + "/" + theme + ".png";
+        ToolRun r = drive("--width 320 --height 480 theme " + std::string(theme) + " png '" + png + "'");
+        ASSERT_EQ(r.status, 0) << theme << ": " << r.err;
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+        ASSERT_TRUE(image) << theme;
+        auto luminance = [](const GFPixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; };
+        // Each row of the text column (below the toolbar, above the page number): its commonest shade is what
+        // its text stands on, and its text the pixels far from that.
+        double contrast = 0;
+        size_t inked = 0;
+        for (size_t y = 120; y < 400; ++y) {
+            std::vector<size_t> shades(33);
+            for (size_t x = 24; x + 24 < image->width(); ++x) ++shades[size_t(luminance(image->pixelAt(x, y))) / 8];
+            const double background = double(std::max_element(shades.begin(), shades.end()) - shades.begin()) * 8 + 4;
+            for (size_t x = 24; x + 24 < image->width(); ++x)
+                if (const double d = std::abs(luminance(image->pixelAt(x, y)) - background); d > 40) contrast += d, ++inked;
+        }
+        ASSERT_GT(inked, 500u) << theme << ": no text on the page";
+        EXPECT_GT(contrast / double(inked), 75) << theme << ": the text stands out by " << contrast / double(inked);
+    }
 }
 
 TEST_F(FoliansBookDrive, ACornerTapWithTheChromeHiddenBookmarksThePageForTheNextRun) {

@@ -26,6 +26,7 @@
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXToolbar.h"
 #include "platform/ui/UXTraitCollection.h"
 #include "app/library/screen/FLCloudUploadBarButtonItem.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
@@ -33,6 +34,7 @@
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
 #include "platform/ui/UXLayer.h"
 
+#include <algorithm>
 #include <cmath>
 // Registers the accessibility setters the toggle's label is sent through.
 #include "platform/ui/accessibility/OBObject+UXAccessibility.h"
@@ -62,6 +64,9 @@ Ref<VXTouchInsetsButton> textButton(OBObject* target, std::string_view key, cons
     button->sizeToFit();
     return button;
 }
+
+// The bar margin the edit button's title shift was measured against.
+constexpr GFFloat kMeasuredBarMargin = 16;
 
 // Text buttons grow or shrink toward the screen edge by d, the same on both sides of the layout.
 GFEdgeInsets sideInsets(bool ltr, GFFloat top, GFFloat d) { return {top, ltr ? d : -d, 0, ltr ? -d : d}; }
@@ -114,7 +119,10 @@ UXBarButtonItem* FLLibraryViewController::_editBarButtonItemTintedToSeries(bool 
         _setupButton_toHaveTintColor(button, tint->tintColor().get());
         button->setTitleColor_forState(tint->tintColor(), UXControlStateNormal);
     }
-    const GFFloat x = vxIsCompactWidth() ? (isPortrait() ? 9 : 1) : 5;
+    // The title's shift toward the bar's edge was measured against a 16-point bar margin; the bar's own
+    // margin is narrower, and the full shift put the title's last letter past the screen's edge.
+    const GFFloat measured = vxIsCompactWidth() ? (isPortrait() ? 9 : 1) : 5;
+    const GFFloat x = std::max<GFFloat>(0, measured - (kMeasuredBarMargin - UXToolbar::margin));
     button->setContentEdgeInsets(sideInsets(_isLeftToRight(), 0, x));
     button->setTouchInsets({0, 0, 0, -(x + 8)});
     button->sizeToFit();

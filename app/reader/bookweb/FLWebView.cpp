@@ -232,6 +232,13 @@ void FLWebView::setUpWebView(bool offscreen) {
     _selectionGestureRecognizer = UXTapGestureRecognizer::make();
     _selectionGestureRecognizer->setDelegate(this);
     addGestureRecognizer(_selectionGestureRecognizer.get());
+    // Added after the probe, so the probe has noted the tap when the page is clicked. A tap the page
+    // takes is not also taken by the recognizers waiting on the page's (the pages' turn zones): what the
+    // page leaves comes back to them as its unhandled click.
+    _clickGestureRecognizer = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("clickTapped:"));
+    _clickGestureRecognizer->setCancelsTouchesInView(false);
+    _clickGestureRecognizer->setDelegate(this);
+    addGestureRecognizer(_clickGestureRecognizer.get());
     browserView()->setBackgroundColor(GFColor::white());
     _performSelectorProxy = VXPerformSelectorProxy::makeWithTarget(this);
     _mediaObserver = WebViewMediaObserver::make(browserView(), [weak = Weak<FLWebView>(this)](DOMElement*) {
@@ -251,6 +258,7 @@ FLWebView::~FLWebView() {
         if (listener) listener->setTarget(nullptr);
     if (browserView()) browserView()->setTextInputDelegate(nullptr);
     if (_selectionGestureRecognizer) _selectionGestureRecognizer->setDelegate(nullptr);
+    if (_clickGestureRecognizer) _clickGestureRecognizer->setDelegate(nullptr);
     _dequeueSelf();
 }
 
@@ -775,9 +783,16 @@ bool FLWebView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognize
     _cachedClickPoint = recognizer->numberOfTouches() ? recognizer->locationOfTouch_inView(0, this) : recognizer->locationInView(this);
     Ref<DOMRange> selection = selectedDOMRange(this);
     _hadSelection = selection && !selection->collapsed();
-    // The engine turns no touch into a click by itself: the probe's tap is the page's click.
-    if (!isForNonDisplayPurposesOnly()) clickAtPoint(_cachedClickPoint);
     return false;
+}
+
+void FLWebView::clickTapped(UXGestureRecognizer* recognizer) {
+    if (!recognizer || recognizer->state() != UXGestureRecognizerStateEnded || isForNonDisplayPurposesOnly()) return;
+    clickAtPoint(_cachedClickPoint);
+}
+
+bool FLWebView::gestureRecognizer_canPreventGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer*) {
+    return recognizer != _clickGestureRecognizer.get();
 }
 
 void FLWebView::selectionDidChange(OBObject* sender) {
@@ -1099,6 +1114,8 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("allowsRemoteInspection", &FLWebView::allowsRemoteInspection)
         .exposed("setAllowsRemoteInspection:", &FLWebView::setAllowsRemoteInspection)
         .dispatched("gestureRecognizerShouldBegin:", &FLWebView::impl_gestureRecognizerShouldBegin)
+        .exposed("clickTapped:", &FLWebView::clickTapped)
+        .exposed("gestureRecognizer:canPreventGestureRecognizer:", &FLWebView::gestureRecognizer_canPreventGestureRecognizer)
         .exposed("isInInteraction", &FLWebView::isInInteraction)
         .exposed("selectionWillChange:", &FLWebView::selectionWillChange)
         .exposed("selectionDidChange:", &FLWebView::selectionDidChange)

@@ -103,6 +103,9 @@ public:
     GFPoint cachedClickPoint() const noexcept { return _cachedClickPoint; }
     bool hadSelection() const noexcept { return _hadSelection; }
     bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    // The engine's tap, which clicks the page for a tap no other recognizer took; it keeps no other from a touch.
+    UXTapGestureRecognizer* clickGestureRecognizer() const noexcept { return _clickGestureRecognizer.get(); }
+    bool gestureRecognizer_canPreventGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other);
     // Text input: a caret placed in the text becomes the word around it.
     void selectionWillChange(OBObject*) {}
     void selectionDidChange(OBObject* sender) override;
@@ -281,6 +284,7 @@ private:
     bool switchImageScheme(DOMElement* element, const std::string& attribute, bool show, DOMDocument* document);
     // The engine's part of a tap the probe saw: the element there is clicked.
     void clickAtPoint(GFPoint point);
+    void clickTapped(UXGestureRecognizer* recognizer);
     void sendExclusiveMediaChange(DOMElement* element, const std::string& type);
 
     OBWeakDelegate<FLWebViewDelegate> _flWebViewDelegate;
@@ -306,6 +310,7 @@ private:
     Ref<OBURL> _cssBaseURL;  // what the sheet being rewritten resolves against
     uint64_t _failedResourceCount = 0;
     Ref<UXTapGestureRecognizer> _selectionGestureRecognizer;
+    Ref<UXTapGestureRecognizer> _clickGestureRecognizer;
     GFPoint _cachedClickPoint{};
     bool _hadSelection = false;
     bool _inSelectionDidChange = false;

@@ -149,7 +149,7 @@ TEST_F(ChapterTest, APageOpeningWithAPictureKeepsItsPlace) {
     std::ofstream(db.root.path() + "/books/picture-page.epub/OEBPS/ch1.xhtml")
         << "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>C</title></head><body>" << body
         << "</body></html>\n";
-    show(book.get(), {320, 480});
+    show(book.get(), {320, 524});
     FLEPubContentViewController* c = chapter();
     ASSERT_NE(c, nullptr);
     const int64_t page = pageOfParagraph("picture");

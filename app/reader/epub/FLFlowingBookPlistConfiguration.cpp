@@ -9,6 +9,7 @@
 #include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXView.h"
 
+#include <algorithm>
 #include <cmath>
 
 OB_REGISTERS(FLFlowingBookPlistConfiguration);
@@ -107,6 +108,10 @@ bool FLFlowingBookPlistConfiguration::isRightToLeftInterface() const {
 GFEdgeInsets FLFlowingBookPlistConfiguration::contentInsets() {
     GFEdgeInsets insets = edgeInsetsForKey("contentInsets");
     if (_layout == 3) insets.left = insets.right = 0;
+    // The list's top is measured for a toolbar alone; where the status bar stands above it as well, a page
+    // starts below both, the same gap under them (scrolled text passes under the chrome by design).
+    const double toolbar = headerToolbarHeight(), chrome = statusBarHeight() + toolbar;
+    if (!isScroll() && insets.top < chrome) insets.top = chrome + std::max(0.0, double(insets.top) - toolbar);
     return insets;
 }
 

@@ -47,7 +47,7 @@ TEST_F(LayoutConfigurationTest, MetricsFollowTheDeviceOrientationAndLayout) {
         double callout;
     };
     const Case cases[] = {
-        {"phone portrait", PSDeviceIdiomPhone, false, 1, 24, 37, {327, 704}, false, "24,760,327,30", 327},
+        {"phone portrait", PSDeviceIdiomPhone, false, 1, 24, 37, {327, 660}, false, "24,760,327,30", 327},
         {"phone landscape", PSDeviceIdiomPhone, true, 1, 44, 21, {724, 299}, false, "44,339,724,30", 403},  // regular width
         {"tablet portrait", PSDeviceIdiomPad, false, 1, 60, 59, {648, 868}, false, "60,948,648,34", 403},
         {"tablet landscape", PSDeviceIdiomPad, true, 1, 64, 53, {416, 626}, true, "64,698,896,34", 403},
@@ -70,6 +70,10 @@ TEST_F(LayoutConfigurationTest, MetricsFollowTheDeviceOrientationAndLayout) {
         }
         EXPECT_EQ(configuration->scrubberCalloutWidth(), c.callout) << c.name;
         EXPECT_EQ(configuration->headerFrame().origin.y, configuration->enviroment()->statusBarHeight()) << c.name;
+        // No page starts under the status bar and the toolbar.
+        if (c.layout == 1) {
+            EXPECT_GE(configuration->contentInsets().top, GFRectGetMaxY(configuration->headerFrame())) << c.name;
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A pagination that knows its count, chapter titles and printed page names; it counts turns asked.
@@ -285,3 +287,24 @@ TEST_F(ConfigurationReaderTest, TheConfigurationPlacesTheChromeAndTheContainers)
 }
 
 }  // namespace
+
+// The toolbar's icons keep apart from the bar in every page theme: in Night they were black on its dark bar.
+TEST_F(ConfigurationReaderTest, TheToolbarIconsStandOutFromTheBarInEveryTheme) {
+    auto luminance = [](UXColor* colour) {
+        GFFloat r = 0, g = 0, b = 0, a = 0;
+        if (!colour || !colour->getRed_green_blue_alpha(&r, &g, &b, &a)) return -1.0;
+        return double(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    };
+    show(writeBook("config-icons", "").get());
+    for (int64_t style : {FLFlowingBookViewController::StyleWhite, FLFlowingBookViewController::StyleSepia,
+                          FLFlowingBookViewController::StyleNight, FLFlowingBookViewController::StyleWhite}) {
+        reader->setTheme(FLFlowingBookViewController::themeForStyle(style).get());
+        reader->updateToolbars(false);
+        auto* contents = dynamic_cast<FLToolbarButton*>(reader->tocBarButtonItem()->customView());
+        ASSERT_NE(contents, nullptr);
+        ASSERT_NE(contents->imageForState(UXControlStateNormal), nullptr);
+        EXPECT_EQ(contents->imageForState(UXControlStateNormal)->renderingMode(), UXImageRenderingMode::AlwaysTemplate);
+        const double bar = luminance(reader->theme()->contentBackgroundColor().get()), icon = luminance(contents->tintColor().get());
+        EXPECT_GT(std::abs(icon - bar), 0.4) << "style " << style << ": icon " << icon << " on a bar of " << bar;
+    }
+}

@@ -105,7 +105,7 @@ TEST_F(ContentLoadingTest, PositionsMoveAcrossDocumentsDroppingOvershoot) {
     shape.sample = true;
     Ref<DXBookInfo> book = writeBook("position-moves", shape);
     ASSERT_TRUE(book);
-    show(book.get(), {320, 480});
+    show(book.get(), {320, 524});
     load(1);
     const int64_t first = ordinalAt(0), second = ordinalAt(1), third = ordinalAt(2);
     const int64_t pages = reader->pageCountOfOrdinal(first);

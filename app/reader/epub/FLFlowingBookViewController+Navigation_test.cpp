@@ -178,7 +178,7 @@ namespace {
 // The place read in pages is a text position; a scroll layout lands on it, not on the chapter's top.
 TEST_F(NavigationReaderTest, AScrollLayoutLandsOnATextPlaceSavedInPages) {
     show(writeBook("navigation-scroll-place", "").get(), {320, 480});
-    jumpTo(0, 5);
+    jumpTo(0, 6);
     Ref<FLLocation> saved = reader->currentLocation();
     ASSERT_NE(saved, nullptr);
     reader->setLayout(FLFlowingBookViewController::LayoutVerticalScroll);

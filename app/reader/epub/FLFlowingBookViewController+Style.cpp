@@ -161,6 +161,8 @@ void FLFlowingBookViewController::updateAppearance() {
         else if (destructive) t->stylizeToolbarButtonDelete(button);
         else t->stylizeToolbarButton(button);
     }
+    // The resume button is the one that shows a title: it takes the theme's button title colours.
+    if (_resumeButton) t->stylizeButton(_resumeButton.get());
     updateBookmarkButton(false);
     for (FLToolbarButton* button : {_fontButton.get(), _searchButton.get(), _bookmarkButton.get(),
                                     _actionlessBookmarkButton.get(), _actionButton.get()})

@@ -2,6 +2,7 @@
 
 #include "FLEpubReaderTesting.h"
 
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "platform/ui/UXBarButtonItem.h"
@@ -64,6 +65,32 @@ TEST_F(ToolbarsReaderTest, TheBackAndContentsButtonsSitCloserToTheEdgeUpright) {
     EXPECT_EQ(toc->imageEdgeInsets().left, 0);
     EXPECT_EQ(resume->titleEdgeInsets().left, 7);
     EXPECT_EQ(resume->titleEdgeInsets().right, -7);
+}
+
+// The resume button's title reads in every theme's button title colour, made before or after the theme comes.
+TEST_F(ToolbarsReaderTest, TheResumeTitleTakesTheThemesButtonColour) {
+    show(writeBook("toolbars-resume", "").get());
+    auto* resume = dynamic_cast<FLToolbarButton*>(reader->resumeBarButtonItem()->customView());
+    ASSERT_NE(resume, nullptr);
+    for (std::string_view identifier : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierWhitePageTheme}) {
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
+        reader->setTheme(theme.get());
+        ASSERT_TRUE(resume->titleColorForState(UXControlStateNormal)) << identifier;
+        EXPECT_TRUE(resume->titleColorForState(UXControlStateNormal)->isEqual(theme->buttonTitleColor().get())) << identifier;
+    }
+}
+
+// The contents button, once the book's contents are known, shows them in the reader's contents section.
+TEST_F(ToolbarsReaderTest, TheContentsButtonShowsTheContents) {
+    Ref<DXBookInfo> book = writeBook("toolbars-contents", "");
+    show(book.get());
+    reader->setControlsVisible(true);
+    auto* contents = dynamic_cast<FLToolbarButton*>(reader->tocBarButtonItem()->customView());
+    ASSERT_NE(contents, nullptr);
+    book->setTocIsVertical(OBValue(false));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return contents->isEnabled(); }));
+    contents->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return reader->section() == 1; })) << "the contents did not come";
 }
 
 }  // namespace

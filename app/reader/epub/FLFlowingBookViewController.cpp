@@ -738,6 +738,8 @@ std::vector<Ref<UXKeyCommand>> FLFlowingBookViewController::impl_keyCommands() {
         command(UXKeyInputRightArrow, 0, "nextPageKeyCommand:", "Keyboard_Next_Page"),
         command(" ", 0, "nextPageKeyCommand:", ""),
         command(UXKeyInputLeftArrow, 0, "previousPageKeyCommand:", "Keyboard_Previous_Page"),
+        command(UXKeyInputPageDown, 0, "pageDownKeyCommand:", ""),
+        command(UXKeyInputPageUp, 0, "pageUpKeyCommand:", ""),
         command(rtl ? UXKeyInputLeftArrow : UXKeyInputRightArrow, UXKeyModifierCommand, "nextChapterKeyCommand:",
                 "Keyboard_Next_Chapter"),
         command(rtl ? UXKeyInputRightArrow : UXKeyInputLeftArrow, UXKeyModifierCommand, "previousChapterKeyCommand:",
@@ -761,6 +763,8 @@ void FLFlowingBookViewController::turnPages(int64_t direction) {
 
 void FLFlowingBookViewController::nextPageKeyCommand(OBObject*) { turnPages(0); }
 void FLFlowingBookViewController::previousPageKeyCommand(OBObject*) { turnPages(1); }
+void FLFlowingBookViewController::pageDownKeyCommand(OBObject*) { turnPages_animated(1, view() && view()->window()); }
+void FLFlowingBookViewController::pageUpKeyCommand(OBObject*) { turnPages_animated(-1, view() && view()->window()); }
 void FLFlowingBookViewController::nextChapterKeyCommand(OBObject*) { smartTurnToNextChapter(); }
 void FLFlowingBookViewController::previousChapterKeyCommand(OBObject*) { smartTurnToPreviousChapter(); }
 
@@ -818,11 +822,20 @@ UXBarButtonItem* FLFlowingBookViewController::toolbarItem(Ref<UXBarButtonItem>& 
                                                           std::string_view image, const char* action) {
     if (item) return item.get();
     button = newButton();
-    if (!image.empty()) button->setImage_forState(readerImage(image), UXControlStateNormal);
+    if (Ref<UXImage> icon = image.empty() ? nullptr : readerImage(image))
+        button->setImage_forState(icon->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
     if (action) button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
     button->sizeToFit();
     item = UXBarButtonItem::makeWithCustomView(button);
+    tintToolbarIcons();
     return item.get();
+}
+
+void FLFlowingBookViewController::tintToolbarIcons() {
+    VXTheme* t = theme();
+    Ref<UXColor> colour = t ? t->buttonTitleColor() : nullptr;
+    for (const Ref<FLToolbarButton>& button : {_libraryButton, _tocButton, _fontButton, _searchButton, _actionButton})
+        if (button) button->setTintColor(colour);
 }
 
 UXBarButtonItem* FLFlowingBookViewController::edgeToolbarItem(Ref<UXBarButtonItem>& item, Ref<FLToolbarButton>& button,
@@ -851,6 +864,7 @@ UXBarButtonItem* FLFlowingBookViewController::resumeBarButtonItem() {
     _resumeButton->setTitle_forState(localized("Page_Resume"), UXControlStateNormal);
     _resumeButton->titleLabel()->setFont(UXFont::systemFontOfSize(17));
     _resumeButton->setContentEdgeInsets(GFEdgeInsets{0, 0, 0, 12});
+    if (VXTheme* t = theme()) t->stylizeButton(_resumeButton.get());
     _resumeButton->sizeToFit();
     return _resumeBarButtonItem.get();
 }
@@ -1082,6 +1096,7 @@ void FLFlowingBookViewController::placeToolbarItems(bool animated, const Items& 
             if (configuration()->wantTranslucentToolbars() && !contents) t->stylizeToolbarTransLucent(bar.get());
             else t->stylizeToolbar(bar.get());
         }
+    tintToolbarIcons();
     setSeparatorsVisible(_topLeftToolbar.get(), scroll && !contents);
     setSeparatorsVisible(_topRightToolbar.get(), scroll && !contents);
     setSeparatorsVisible(_bottomLeftToolbar.get(), contents || scroll);
@@ -1534,6 +1549,8 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
                  &C::prepareViewSizeTransition_withTransitionCoordinator_animated)
         .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
         .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
+        .exposed("pageDownKeyCommand:", &C::pageDownKeyCommand)
+        .exposed("pageUpKeyCommand:", &C::pageUpKeyCommand)
         .exposed("nextChapterKeyCommand:", &C::nextChapterKeyCommand)
         .exposed("previousChapterKeyCommand:", &C::previousChapterKeyCommand)
         .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)

@@ -485,6 +485,8 @@ public:
     FLToolbarButton* fontButton() const noexcept { return _fontButton.get(); }
     // A toolbar button styled by the theme, one touch at a time.
     Ref<FLToolbarButton> newButton();
+    // The toolbar's icons in the theme's button colour, which keeps them apart from its bar.
+    void tintToolbarIcons();
     void updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost, bool rightmost);
     // Tablets, and books that are not samples, take a bookmark item.
     bool shouldAddBookmarkButton();
@@ -690,6 +692,9 @@ public:
     void hideSelectionTapGesture(OBObject* sender);
     void nextPageKeyCommand(OBObject* sender);
     void previousPageKeyCommand(OBObject* sender);
+    // Page Down and Page Up turn in reading order, whichever way the book reads.
+    void pageDownKeyCommand(OBObject* sender);
+    void pageUpKeyCommand(OBObject* sender);
     void nextChapterKeyCommand(OBObject* sender);
     void previousChapterKeyCommand(OBObject* sender);
     void bookmarkKeyCommand(OBObject* sender);

@@ -508,6 +508,20 @@ void FLPaginationController::managedObjectContextDidSave(OBNotification* notific
                                                                                  object->objectID() &&
                                                                                  object->objectID()->isEqual(_bookObjectID.get()))
                 return;
+    // What the operations learn about the book itself (its contents' direction and rules) reaches the reader's
+    // record, whose observers enable the contents button.
+    if (notification->object() != _primaryMOC.get())
+        if (const OBValue* updated = info.find(OBUpdatedObjectsKey))
+            for (const OBValue& each : updated->array())
+                if (Ref<OBManagedObject> object = each.objectAs<OBManagedObject>();
+                    object && _bookObjectID && object->objectID() && object->objectID()->isEqual(_bookObjectID.get())) {
+                    Ref<FLPaginationController> self(this);
+                    obDispatchAsync(obDispatchGetMainQueue(), [self] {
+                        if (self->_primaryMOC && self->_bookObject)
+                            self->_primaryMOC->refreshObject_mergeChanges(self->_bookObject.get(), true);
+                    });
+                    break;
+                }
     // The records the loaded lists may take, by identifier: the saving context's objects stay on its thread.
     std::vector<Ref<OBManagedObjectID>> counts;
     if (const OBValue* inserted = info.find(OBInsertedObjectsKey))

@@ -475,3 +475,20 @@ TEST_F(PaginationControllerTest, TheReaderReachesTheControllerByName) {
     typed->quit();
     OBTestPump::drain();
 }
+
+// What the layout learns about the book itself (its contents' direction) is saved from the layout's own context;
+// the reader's record of the book takes it, and its observers hear it (the contents button waits on it).
+TEST_F(PaginationControllerTest, WhatTheLayoutLearnsOfTheBookReachesTheReadersRecord) {
+    PaginatedBook b(threeChapterBook());
+    ASSERT_TRUE(b.book);
+    ASSERT_TRUE(b.book->tocIsVertical().isNull());
+    int heard = 0;
+    Ref<OBKeyValueObservation> observation = obObserve(b.book.get(), "tocIsVertical", 0, [&](OBObject*, const OBDictionary&) { ++heard; });
+    Ref<ContentStyle> s = style(16);
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(b.book.get());
+    controller->repaginateWithStyle_geometry(s.get(), configuration(1, s.get()).get());
+    ASSERT_TRUE(runBatchToEnd(controller.get()));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !b.book->tocIsVertical().isNull(); }, 30));
+    EXPECT_GT(heard, 0);
+    observation->invalidate();
+}

@@ -318,9 +318,21 @@ void FLAppearanceViewController::impl_viewDidAppear(bool animated) {
 void FLAppearanceViewController::impl_stylizeForTheme() {
     BEAppearanceViewController::impl_stylizeForTheme();
     VXTheme* theme = this->theme();
-    if (!theme || !theme->popoverTitleColor()) return;
+    if (!theme) return;
+    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows.
+    // They are the table's cell subviews: asking the table for its visible rows would lay it out before its frame.
+    // A theme that names no colour of its own gives the plain ones back (a white row, black titles), so a
+    // change from Night does not leave its light labels on white rows.
+    Ref<UXColor> rows = theme->tableViewCellBackgroundColor() ? theme->tableViewCellBackgroundColor() : UXColor::whiteColor();
+    Ref<UXColor> titles = theme->popoverTitleColor() ? theme->popoverTitleColor() : UXColor::blackColor();
+    if (isViewLoaded())
+        for (const Ref<UXView>& view : std::vector<Ref<UXView>>(tableView()->subviews()))
+            if (auto* cell = dynamic_cast<UXTableViewCell*>(view.get())) {
+                cell->setBackgroundColor(rows.get());
+                if (cell->textLabel()) cell->textLabel()->setTextColor(titles);
+            }
     for (UXLabel* label : {_themeWhiteLabel.get(), _themeSepiaLabel.get(), _themeNightLabel.get()})
-        if (label) label->setTextColor(theme->popoverTitleColor());
+        if (label) label->setTextColor(titles);
 }
 
 void FLAppearanceViewController::impl_releaseViews() {

@@ -1,5 +1,6 @@
 #include "app/reader/shell/appearance/FLAppearanceViewController.h"
 
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/controls/BESearchViewController.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBKeyValueCoding.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTesting.h"
+
+#include <functional>
 
 namespace {
 
@@ -200,6 +203,44 @@ TEST_F(FLAppearanceTest, TheScriptSwitchAsksForTheScriptOfTheContentLanguage) {
         EXPECT_EQ(delegate->calls,
                   (std::vector<std::string>{"script " + std::to_string(c.translated), "script 0"}));
     }
+}
+
+// A theme chosen while the popover shows: its rows turn to the new theme's colours with its labels, so no
+// label is left in the new colour over the old background.
+TEST_F(FLAppearanceTest, TheShownRowsTakeANewThemesColours) {
+    Ref<UXWindow> window = makeVisibleWindow({768, 1024});
+    Ref<FLAppearanceViewController> appearance = made();
+    appearance->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme).get());
+    window->setRootViewController(appearance.get());
+    UXTableView* table = appearance->tableView();
+    table->setFrame({{0, 0}, {320, 1000}});
+    table->reloadData();
+    table->layoutIfNeeded();
+    Ref<VXTheme> night = VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme);
+    appearance->setTheme(night.get());
+    table->layoutIfNeeded();
+    ASSERT_GT(table->numberOfSections(), 2);
+    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+        UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
+        ASSERT_NE(cell, nullptr) << section;
+        ASSERT_TRUE(cell->backgroundColor()) << section;
+        EXPECT_TRUE(cell->backgroundColor()->isEqual(night->tableViewCellBackgroundColor().get())) << "row " << section;
+    }
+    // And back to White: the rows are plain again and the theme labels dark on them.
+    appearance->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme).get());
+    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+        UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
+        ASSERT_NE(cell, nullptr) << section;
+        EXPECT_TRUE(cell->backgroundColor()->isEqual(UXColor::whiteColor().get())) << "row " << section;
+    }
+    std::vector<UXLabel*> labels;
+    std::function<void(UXView*)> collect = [&](UXView* v) {
+        if (auto* label = dynamic_cast<UXLabel*>(v); label && !label->text().empty()) labels.push_back(label);
+        for (const Ref<UXView>& sub : v->subviews()) collect(sub.get());
+    };
+    collect(appearance->themeContainer());
+    ASSERT_GE(labels.size(), 3u);
+    for (UXLabel* label : labels) EXPECT_TRUE(label->textColor() && label->textColor()->isEqual(UXColor::blackColor().get())) << label->text();
 }
 
 TEST_F(FLAppearanceTest, TheRowsHoldTheControlsAndTheFontButtonsStepTheStyleManager) {

@@ -754,6 +754,14 @@ void FLBookViewController::contentViewController_goToLocation(FLContentViewContr
     jumpToLocation_animated(location, false);
 }
 
+// The contents take the reader's content section; whatever was popped over the pages goes first.
+void FLBookViewController::impl_showTOC(OBObject*) {
+    Weak<FLBookViewController> weak(this);
+    dismissCurrentPopoverWithCompletion([weak] {
+        if (Ref<FLBookViewController> self = weak.lock()) self->setSection_animated(1, true);
+    });
+}
+
 void FLBookViewController::impl_resume(OBObject*) {
     if (Ref<FLLocation> place = resumeLocation()) jumpToLocation_animated(place.get(), true);
 }

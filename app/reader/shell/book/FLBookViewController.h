@@ -616,7 +616,7 @@ private:
     // Keeps the location in the book's reading-location annotation; nothing for none or a negative ordinal.
     void storeReadingLocation(FLLocation* location);
     std::string impl_pageTitleForPageNumber(int64_t) { return {}; }
-    void impl_showTOC(OBObject*) {}
+    void impl_showTOC(OBObject*);
     void impl_willShowAnnotationEditor(OBObject*) { clearSelection(); }
     void impl_didHideAnnotationEditor(OBObject* editor);
     void impl_willHideAnnotationEditor(OBObject*) {}

@@ -160,7 +160,19 @@ bool FLScrubberControl::impl_pointInside(GFPoint point, UXEvent*) { return GFRec
 
 UXView* FLScrubberControl::impl_hitTest(GFPoint point, UXEvent* event) {
     if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
-    return pointInside_withEvent(point, event) ? this : nullptr;
+    if (!pointInside_withEvent(point, event)) return nullptr;
+    // The margin grown around the thumb gives way to a control drawn there (the reader's "Back to N" under it).
+    return GFRectContainsPoint(thumbRect(), point) || !siblingControlAt(point, event) ? this : nullptr;
+}
+
+bool FLScrubberControl::siblingControlAt(GFPoint point, UXEvent* event) {
+    UXView* parent = superview();
+    if (!parent) return false;
+    for (const Ref<UXView>& sibling : parent->subviews()) {
+        if (sibling.get() == this) continue;
+        if (dynamic_cast<UXControl*>(sibling->hitTest_withEvent(convertPoint_toView(point, sibling.get()), event))) return true;
+    }
+    return false;
 }
 
 bool FLScrubberControl::impl_beginTracking(UXTouch* touch, UXEvent*) {

@@ -75,6 +75,8 @@ private:
     void impl_setEnabled(bool on);
     bool impl_pointInside(GFPoint point, UXEvent* event);
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
+    // Whether a control beside this one in its superview takes a touch at the point.
+    bool siblingControlAt(GFPoint point, UXEvent* event);
     bool impl_beginTracking(UXTouch* touch, UXEvent* event);
     bool impl_continueTracking(UXTouch* touch, UXEvent* event);
     void impl_layoutSubviews();

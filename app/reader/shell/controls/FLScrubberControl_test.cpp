@@ -4,6 +4,7 @@
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "platform/core/OBIvar.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
@@ -177,6 +178,26 @@ TEST_F(FLScrubberControlTest, ThumbShowsOnlyWhenLoadedEnabledAndOnTheTrack) {
     GFRect hit = scrubber->hitRectForThumb();
     EXPECT_EQ(scrubber->hitTest_withEvent({hit.origin.x + 1, hit.origin.y + 1}, nullptr), scrubber.get());
     EXPECT_EQ(scrubber->hitTest_withEvent({hit.origin.x + hit.size.width + 5, 15}, nullptr), nullptr);
+}
+
+// A button under the thumb's grown margin takes its taps (the reader's "Back to N" under an early page's thumb);
+// the thumb itself, and the margin over nothing, stay the scrubber's. A tap there through the window works the button.
+TEST_F(FLScrubberControlTest, TheThumbsMarginGivesWayToAButtonUnderIt) {
+    scrubber->setPageCount(314);
+    scrubber->setPageNumber(1);
+    scrubber->layoutIfNeeded();
+    const GFRect thumb = scrubber->thumbRect(), hit = scrubber->hitRectForThumb();
+    ASSERT_GT(GFRectGetMaxY(hit), GFRectGetMaxY(thumb));
+    // Below the scrubber, under the grown margin's lower part, sits a button drawn first.
+    const GFPoint below = scrubber->convertPoint_toView({thumb.origin.x + thumb.size.width / 2, GFRectGetMaxY(hit) - 2}, window.get());
+    Ref<UXButton> back = UXView::makeWithFrame<UXButton>({{below.x - 20, below.y - 6}, {60, 12}});
+    window->insertSubview_atIndex(back.get(), 0);
+    EXPECT_EQ(window->hitTest_withEvent(below, nullptr), back.get()) << "the margin took the button's tap";
+    EXPECT_EQ(window->hitTest_withEvent(thumbCentre(), nullptr), scrubber.get());
+    const GFPoint beside = scrubber->convertPoint_toView({hit.origin.x + 1, hit.origin.y + 1}, window.get());
+    EXPECT_EQ(window->hitTest_withEvent(beside, nullptr), scrubber.get()) << "the margin over nothing stays the thumb's";
+    driver->tap(below);
+    EXPECT_TRUE(events->events.empty()) << "the tap reached the scrubber";
 }
 
 TEST_F(FLScrubberControlTest, ClassicTrackFillsFromTheLeadingEdge) {

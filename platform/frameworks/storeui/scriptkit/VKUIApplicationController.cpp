@@ -163,9 +163,10 @@ void VKUIApplicationController::failLoad(Ref<OBError> error) {
     _queuedBlocks.clear();
     if (_appContext) std::exchange(_appContext, nullptr)->invalidate();
     _scriptObject = nullptr;
-    // The store's pages cannot work without its script, but a tab of the app's own (its custom root, the
-    // library) stays: a store that cannot load must not take the app's screens with it.
-    std::erase_if(_tabs, [](const Tab& tab) { return !tab.item || !tab.item->customRootViewController(); });
+    // The script's pages cannot work without it, but a tab the app gave stays: its own screen (the library)
+    // and a store page of its own address, which loads without the script and says so when the store is
+    // away. A store that cannot load must not take the app's tabs with it.
+    std::erase_if(_tabs, [](const Tab& tab) { return !tab.item || (!tab.item->customRootViewController() && !tab.item->rootURL()); });
     syncTabBar();
     tellDelegate("application:didFailToLoadWithError:", OBValue(Ref<OBObject>(error)));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
@@ -14,6 +15,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storefw/VINetworkObserver.h"
+#include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/VUWebViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKStoreProductViewController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
@@ -270,12 +272,17 @@ TEST_F(VKUIApplicationTest, AFailedLoadKeepsTheAppsOwnTabsAndDropsTheStorePages)
     Ref<VKUITabBarItem> own = VKUITabBarItem::initWithTabIdentifier("library");
     own->setCustomRootViewController(UXNavigationController::make().get());
     Ref<VKUITabBarItem> page = VKUITabBarItem::initWithTabIdentifier("featured");
-    app->setTabBarItems({own, page});
-    ASSERT_EQ(app->tabBarItems().size(), 2u);
+    // A store page at an address of the app's own loads without the script: its tab stays in the bar.
+    Ref<VKUITabBarItem> addressed = VKUITabBarItem::initWithTabIdentifier("charts");
+    addressed->setRootURL(OBURL::URLWithString("https://store.invalid/charts").get());
+    addressed->setRootViewControllerClass(obClassOf<VUStorePageViewController>());
+    app->setTabBarItems({own, page, addressed});
+    ASSERT_EQ(app->tabBarItems().size(), 3u);
     app->loadApplication();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->failures > 0; }));
-    ASSERT_EQ(app->tabBarItems().size(), 1u) << "without the store's script its pages go, the app's own tab stays";
+    ASSERT_EQ(app->tabBarItems().size(), 2u) << "without the store's script its pages go, the app's own tabs stay";
     EXPECT_EQ(app->tabBarItems().front(), own);
+    EXPECT_EQ(app->tabBarItems().back(), addressed);
 }
 
 // A failed load is said once: by the delegate that hears of it, else by the controller itself.
