@@ -414,6 +414,73 @@ TEST_F(FoliansTest, InAWindowAClickOrAnArrowOrPageKeyTurnsOnePage) {
     EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
 }
 
+// The phone's page of text: the dark pixels inside the page's margins (a page of text has thousands).
+size_t textPixels(const Ref<GFImage>& shown) {
+    size_t ink = 0;
+    for (size_t y = 90; shown && y < std::min<size_t>(shown->height(), 760); ++y)
+        for (size_t x = 24; x < std::min<size_t>(shown->width(), 351); ++x) {
+            const GFPixel p = shown->pixelAt(x, y);
+            ink += p.red < 100 && p.green < 100 && p.blue < 100;
+        }
+    return ink;
+}
+
+// Whether two images of one size have the same pixels in the rows from `top` up to `bottom`.
+bool sameRows(const Ref<GFImage>& a, const Ref<GFImage>& b, size_t top, size_t bottom) {
+    if (!a || !b || a->width() != b->width() || a->height() < bottom || b->height() < bottom) return false;
+    for (size_t y = top; y < bottom; ++y)
+        for (size_t x = 0; x < a->width(); ++x)
+            if (a->argbAt(x, y) != b->argbAt(x, y)) return false;
+    return true;
+}
+
+// The live manual searched in the window and its page-79 result tapped: that page and the two after it show
+// their text. The chapter there is long, so at the phone's scale its pages are one wide drawing.
+TEST_F(FoliansTest, InAWindowASearchResultsPageAndTheNextTwoShowTheirText) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    auto manual = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.title == "Live Systems Manual"; });
+    ASSERT_NE(manual, cells.end());
+    ASSERT_EQ(folians({"--headless", "--screenshot", file("first.png"), "--scale", "1", "--tap", center(*manual)}).status, 0);
+    const Ref<GFImage> opened = png(file("first.png"));
+    // The window starts from the sample books as imported: the book opened keeps its place in the root.
+    fs::remove_all(root.path());
+    fs::create_directories(root.path());
+    fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive);
+    XServer x;
+    ASSERT_TRUE(x.running());
+    OBTestProcess app({"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    const std::string window = x.window();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+    ASSERT_TRUE(x.click(window, *manual));
+    // The book's first page as the headless app shows it, past the opening's cover.
+    x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+    // The toolbar's search button, the words, then the results' sixth row (page 79).
+    ASSERT_TRUE(x.click(window, Cell{"", "", 307, 66, 1, 1}));
+    const Ref<GFImage> search =
+        x.captureSettled(window, file("search.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) > 0.3; });
+    ASSERT_EQ(OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "type", "--window", window, "bootloader"}).status, 0);
+    ASSERT_TRUE(x.key(window, "Return"));
+    const Ref<GFImage> results =
+        x.captureSettled(window, file("results.png"), [&](const Ref<GFImage>& i) { return differingShare(i, search) > 0.1; });
+    ASSERT_TRUE(x.click(window, Cell{"", "", 180, 530, 1, 1}));
+    Ref<GFImage> last = results;
+    for (const std::string page : {"79", "80", "81"}) {
+        if (page != "79") {
+            ASSERT_TRUE(x.key(window, "Right"));
+        }
+        // The first page shows once the reader's toolbar is back whole, each next one once it replaced its page.
+        const Ref<GFImage> shown = x.captureSettled(window, file("page-" + page + ".png"), [&](const Ref<GFImage>& i) {
+            return page == "79" ? sameRows(i, opened, 50, 78) : differingShare(i, last) > 0.05;
+        });
+        EXPECT_GT(textPixels(shown), 3000u) << "page " << page << " shows its text, not only the search's mark";
+        last = shown;
+    }
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
+}
+
 TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     XServer x;
     ASSERT_TRUE(x.running());

@@ -20,7 +20,9 @@ class UXTextSelectionView;
 class WebDocumentView : public UXView {
 public:
     static constexpr double kMaximumPixels = double(uint64_t(1) << 28);
-    static constexpr double kMaximumSide = 32767;
+    // Half the image side limit: a layer's contents scaled onto the screen are sampled in 16.16 fixed point,
+    // so a backing store near 32767 pixels wide composites as nothing (a long chapter at scale 3 went blank).
+    static constexpr double kMaximumSide = 16383;
 
     static Ref<WebDocumentView> makeWithFrame_webFrame(GFRect frame, WebFrame* webFrame);
     ~WebDocumentView() override;

@@ -111,3 +111,19 @@ TEST(WebDocumentView, ZoomPaintsAtItsScaleWithinThePixelBound) {
     const double scale = document->layer()->contentsScale();
     EXPECT_LE(100 * scale * 80 * scale, WebDocumentView::kMaximumPixels);
 }
+
+// A long document drawn sharper than the screen: its backing store stays narrow enough to composite, so its
+// far pages still show when the view is drawn at another scale.
+TEST(WebDocumentView, AFarPageOfALongDocumentShowsAtAnyScale) {
+    std::string page = "<style>body { margin: 0 } div { height: 80px } .b { background: blue }</style>";
+    for (int i = 0; i < 149; ++i) page += "<div></div>";
+    page += "<div class='b'></div>";
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, page);
+    view->browserView()->setPagination({1, 100, 10, false, 0});
+    view->updateScrollerContentSize();
+    WebDocumentView* document = view->browserView()->mainFrame()->frameView()->documentView();
+    ASSERT_GT(document->bounds().size.width, 16000);
+    document->setZoomScale(3);
+    view->scroller()->setContentOffset({149 * 110, 0});
+    EXPECT_EQ(pixel(view->snapshotImage(1), 50, 40), 0xFF0000FFu);
+}
