@@ -240,8 +240,9 @@ TEST_F(FoliansBookRead, ThePackagingGuidesBrokenWordsEndInTheirHyphens) {
         // A paragraph's last line has more blank below it than its own height.
         const bool last = i + 1 == lines.size() || lines[i + 1].top - lines[i].bottom > lines[i].bottom - lines[i].top + 1;
         if (last) continue;
-        EXPECT_GE(lines[i].right + 1, edge) << "the line at y " << lines[i].top << " stops short of the column's edge";
-        dashes += lines[i].right + 1 >= edge && endsInDash(*image, lines[i]);
+        // Within two pixels: a hyphen's antialiased end may stop one short of a letter's.
+        EXPECT_GE(lines[i].right + 2, edge) << "the line at y " << lines[i].top << " stops short of the column's edge";
+        dashes += lines[i].right + 2 >= edge && endsInDash(*image, lines[i]);
     }
     EXPECT_GE(dashes, 6u);
     OBFileManager::defaultManager()->removeItemAtPath(png);

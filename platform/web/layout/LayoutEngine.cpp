@@ -1104,8 +1104,11 @@ void LayoutEngine::placeFloat(LayoutBox* box, double y, double left, double righ
     if (box->style()->clear() != CSSClear::None) y = std::max(y, clearance(box->style()->clear()));
     for (const auto& f : *_floats) y = std::max(y, f.rect.origin.y);
     double l = left, r = right;
+    // A float as wide as its line and taller than a fragment stays where it stands: it is the flow
+    // itself (a wrapper floated round a whole chapter), and moved on it would leave a blank page.
+    const bool wrapsTheFlow = fragmenting() && h > _settings.fragmentLength && w >= right - left - 1e-6;
     for (size_t guard = 0; guard <= _floats->size(); ++guard) {
-        y = fitOnFragment(y, h);
+        if (!wrapsTheFlow) y = fitOnFragment(y, h);
         std::tie(l, r) = band(y, std::max(h, 1e-6), left, right);
         if (r - l >= w || (l == left && r == right)) break;
         auto next = nextFloatBottom(y, std::max(h, 1e-6));

@@ -58,6 +58,11 @@ TEST(LayoutEngine, FloatsPaginateWhole) {
     EXPECT_EQ(laid.box(".f").origin.y, 100);
     EXPECT_EQ(laid.box(".big").origin.y, 100);
     EXPECT_EQ(laid.geometry->pageCount(), 3u);
+
+    // A float as wide as the page and taller than it is the flow: it starts where it stands.
+    auto wrapper = layOut(".w { float: left; width: 100%; height: 250px }", "<p>a</p><div class='w'></div>", {100, 100});
+    wrapper.geometry->setPagination({2, 100, 0, false, 0});
+    EXPECT_LT(wrapper.box(".w").origin.y, 100) << "no blank first page";
 }
 
 TEST(LayoutEngine, InlineBlocksAndImagesSitOnTheBaselineAsOneUnit) {
