@@ -108,7 +108,7 @@ TEST_F(UXRenderLibrary, OpensABookFromTheLibraryAndClosesItAgain) {
     EXPECT_GT(int(inFlight.blue), int(inFlight.red) + 40) << "the blue cover in flight";
     EXPECT_LT(std::abs(int(onShelf.red) - int(onShelf.blue)), 30) << "the shelf's paper after the close";
     bool text = false;
-    for (size_t y = 90; y < 125 && !text; ++y)
+    for (size_t y = 90; y < 160 && !text; ++y)  // below the status bar and toolbar (100 points)
         for (size_t x = 20; x < 280 && !text; ++x) {
             const GFPixel p = page->pixelAt(x, y);
             text = p.red < 60 && p.green < 60 && p.blue < 60;

@@ -123,7 +123,7 @@ TEST_F(FLLibraryToolbarTest, RightToLeftMirrorsTheInsets) {
         return std::pair{edit->contentEdgeInsets(), toggle->imageEdgeInsets()};
     };
     const auto [editLTR, toggleLTR] = insetsOf();
-    EXPECT_EQ(editLTR.left, 5);
+    EXPECT_EQ(editLTR.left, 0) << "no shift past the bar's own margin on a wide screen";
     EXPECT_EQ(toggleLTR.left, -14);
     // The screen under a right-to-left parent.
     window->setRootViewController(nullptr);
@@ -137,7 +137,7 @@ TEST_F(FLLibraryToolbarTest, RightToLeftMirrorsTheInsets) {
     settle();
     ASSERT_FALSE(screen->_isLeftToRight());
     const auto [editRTL, toggleRTL] = insetsOf();
-    EXPECT_EQ(editRTL.left, -5);
-    EXPECT_EQ(editRTL.right, 5);
+    EXPECT_EQ(editRTL.left, 0);
+    EXPECT_EQ(editRTL.right, 0);
     EXPECT_EQ(toggleRTL.left, 14);
 }

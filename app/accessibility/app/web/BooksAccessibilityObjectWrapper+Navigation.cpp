@@ -60,9 +60,10 @@ std::vector<Ref<OBObject>> collect(OBObject* self, uint64_t trait) {
     return out;
 }
 
+// Both releases' rects are in the document view's coordinates; the screen's are wanted.
 GFRect elementRect(OBObject* element) {
-    if (!VXAccessibilityIsReleaseVOrLater()) return UXAccessibility::frame(element);
-    const GFRect inDocument = vxaxGFRectValueForKey(element, "accessibilityElementRect");
+    const GFRect inDocument = VXAccessibilityIsReleaseVOrLater() ? vxaxGFRectValueForKey(element, "accessibilityElementRect")
+                                                                 : UXAccessibility::frame(element);
     auto* view = dynamic_cast<UXView*>(documentView(element).get());
     return view && view->window() ? view->convertRect_toView(inDocument, nullptr) : inDocument;
 }
