@@ -92,6 +92,20 @@ protected:
         screen = png(file(name));
         return cellsIn(shown.output);
     }
+    // The app started in x's window over the root: once the library shows as `library` does, `book` is
+    // clicked and its first page awaited as `opened` shows it headless. The window's id; empty when none.
+    std::string openInWindow(XServer& x, std::optional<OBTestProcess>& app, const Ref<GFImage>& library, const Cell& book,
+                             const Ref<GFImage>& opened) {
+        app.emplace(std::vector<std::string>{"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"},
+                    file("app.log"));
+        const std::string window = x.window();
+        if (window.empty()) return window;
+        x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+        if (!x.click(window, book)) return {};
+        // Past the opening's cover (the page number may sit elsewhere until the first turn).
+        x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+        return window;
+    }
 
     OBTemporaryDeviceRoot root;
 };
@@ -390,13 +404,9 @@ TEST_F(FoliansTest, InAWindowAClickOrAnArrowOrPageKeyTurnsOnePage) {
     fresh();
     XServer x;
     ASSERT_TRUE(x.running());
-    OBTestProcess app({"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
-    const std::string window = x.window();
-    ASSERT_FALSE(window.empty()) << "no window named Folians";
-    x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
-    ASSERT_TRUE(x.click(window, *manual));
-    // The book's first page, past its cover (the page number may sit elsewhere until the first turn).
-    x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+    std::optional<OBTestProcess> app;
+    const std::string window = openInWindow(x, app, library, *manual, opened);
+    ASSERT_FALSE(window.empty()) << "no window named Folians, or the book could not be clicked";
     auto shows = [&](const std::string& name, const Ref<GFImage>& wanted) {
         return differingShare(x.captureUntil(window, file(name), [&](const Ref<GFImage>& i) { return differingShare(i, wanted) == 0; }), wanted);
     };
@@ -411,7 +421,7 @@ TEST_F(FoliansTest, InAWindowAClickOrAnArrowOrPageKeyTurnsOnePage) {
     ASSERT_TRUE(x.key(window, "Left"));
     EXPECT_EQ(shows("left.png", second), 0) << "the left arrow turns one page back";
     ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
+    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
 }
 
 // The phone's page of text: the dark pixels inside the page's margins (a page of text has thousands).
@@ -449,13 +459,9 @@ TEST_F(FoliansTest, InAWindowASearchResultsPageAndTheNextTwoShowTheirText) {
     fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive);
     XServer x;
     ASSERT_TRUE(x.running());
-    OBTestProcess app({"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
-    const std::string window = x.window();
-    ASSERT_FALSE(window.empty()) << "no window named Folians";
-    x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
-    ASSERT_TRUE(x.click(window, *manual));
-    // The book's first page as the headless app shows it, past the opening's cover.
-    x.captureSettled(window, file("opened.png"), [&](const Ref<GFImage>& i) { return differingShare(i, opened) < 0.01; });
+    std::optional<OBTestProcess> app;
+    const std::string window = openInWindow(x, app, library, *manual, opened);
+    ASSERT_FALSE(window.empty()) << "no window named Folians, or the book could not be clicked";
     // The toolbar's search button, the words, then the results' sixth row (page 79).
     ASSERT_TRUE(x.click(window, Cell{"", "", 307, 66, 1, 1}));
     const Ref<GFImage> search =
@@ -478,7 +484,7 @@ TEST_F(FoliansTest, InAWindowASearchResultsPageAndTheNextTwoShowTheirText) {
         last = shown;
     }
     ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app.wait(), 0) << readAll(file("app.log"));
+    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
 }
 
 TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
