@@ -1,5 +1,5 @@
 #pragma once
-// The excerpt of an in-book search hit: the matched words in bold, in the bold
+// The excerpt of an in-book search hit, in whole lines as many as the label holds: the matched words in bold, in the bold
 // colour (the text colour when none). The bold range counts UTF-16 code units
 // of the text and is cut to it; a not-found range bolds nothing.
 
