@@ -55,6 +55,34 @@ double differingShareOfRows(const Ref<GFImage>& a, const Ref<GFImage>& b, size_t
     return double(differing) / double(a->width() * (bottom - top));
 }
 
+// Dark enough to be a letter's stroke on a light list.
+bool isInk(const GFPixel& p) { return luminance(p) < 160; }
+
+// The most rows in a row that hold a mark (a letter's faintest edge too) between the columns: the height of the
+// tallest line of text, from its letters' tops to their feet.
+size_t tallestTextLine(const Ref<GFImage>& image, size_t left, size_t right, size_t top, size_t bottom) {
+    size_t tallest = 0, run = 0;
+    for (size_t y = top; image && y < std::min(bottom, image->height()); ++y) {
+        bool inked = false;
+        for (size_t x = left; x < right && !inked; ++x) inked = luminance(image->pixelAt(x, y)) < 230;
+        run = inked ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// A list's row separators: one-pixel light grey lines reaching the window's right edge, past the page numbers.
+std::vector<size_t> rowSeparators(const Ref<GFImage>& image, size_t top, size_t bottom) {
+    std::vector<size_t> lines;
+    const size_t x = 372;
+    for (size_t y = top + 1; image && y + 1 < std::min(bottom, image->height()); ++y) {
+        const double l = luminance(image->pixelAt(x, y));
+        if (l > 230 && l < 252 && luminance(image->pixelAt(x, y - 1)) > 252 && luminance(image->pixelAt(x, y + 1)) > 252)
+            lines.push_back(y);
+    }
+    return lines;
+}
+
 class FoliansSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +173,36 @@ protected:
     // Keys go where a user's keyboard sends them: to the window under the pointer (no window manager here).
     bool key(const std::string& name) { return xdotool({"key", name}); }
 
+    // The manual opened from the library (launched here), its first page shown.
+    Ref<GFImage> openedManual() {
+        const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
+        if (manual.title.empty() || !x.running()) return nullptr;
+        launch();
+        if (window.empty()) return nullptr;
+        const Ref<GFImage> library = settled("library.png");
+        if (!x.click(window, manual)) return nullptr;
+        return settledPage("opened.png", library);
+    }
+    // The contents over the page, from the toolbar's contents button.
+    Ref<GFImage> contentsOver(Ref<GFImage> page) {
+        page = withToolbar("toolbar.png", page);
+        EXPECT_TRUE(click(59, 66));
+        return settled("contents.png", page);
+    }
+    // The results of a search for the word, typed into the toolbar's search.
+    Ref<GFImage> searchResultsOver(Ref<GFImage> page, const std::string& word) {
+        page = withToolbar("toolbar.png", page);
+        EXPECT_TRUE(click(307, 66));
+        const Ref<GFImage> search = settled("search.png", page);
+        EXPECT_TRUE(xdotool({"type", "--delay", "20", word}));
+        EXPECT_TRUE(key("Return"));
+        return settled("results.png", search);
+    }
+    void closeApp() {
+        ASSERT_TRUE(x.close(window));
+        EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    }
+
     // A shown page keeps its text legible: ink in contrast with its page, and no collapse from the page before.
     void expectLegible(const std::string& what, const Ref<GFImage>& page) {
         const Ink ink = inkOf(page);
@@ -180,9 +238,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     EXPECT_GT(inkOf(page).pixels, kLeastInk / 4) << "the opened book shows no title";
 
     // The contents, and a chapter in them ("1.2 Terms"), a page full of text.
-    page = withToolbar("toolbar.png", page);
-    ASSERT_TRUE(click(59, 66));
-    const Ref<GFImage> contents = settled("contents.png", page);
+    const Ref<GFImage> contents = contentsOver(page);
     EXPECT_GT(differingShare(page, contents), 0.3) << "the contents button showed no contents";
     ASSERT_TRUE(click(100, 466));
     // The chapter's page comes once its document has loaded; until then the page left stays.
@@ -214,12 +270,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
 
     // A search, and its first result.
     const Ref<GFImage> searchedFrom = page;
-    page = withToolbar("toolbar.png", page);
-    ASSERT_TRUE(click(307, 66));
-    const Ref<GFImage> search = settled("search.png", page);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "bootloader"}));
-    ASSERT_TRUE(key("Return"));
-    const Ref<GFImage> results = settled("results.png", search);
+    const Ref<GFImage> results = searchResultsOver(page, "bootloader");
     ASSERT_TRUE(click(180, 160));
     const Ref<GFImage> result = settledPageAwayFrom("result.png", results);
     expectLegible("the search result", result);
@@ -259,14 +310,40 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     lastInk = 0;
     page = settledPage("guide.png", closed);
     expectLegible("the other book", page);
-    ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    closeApp();
 
     // The next launch's tab bar is whole too.
     launch();
     ASSERT_FALSE(window.empty());
     const Ref<GFImage> relaunched = settled("relaunched.png");
     EXPECT_TRUE(tabBarWhole(relaunched)) << "the tab bar at the next launch holds the library's tab alone";
-    ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    closeApp();
+}
+
+// The contents' rows show their titles whole: the tallest line of the list runs from a capital's top to the foot
+// of a "y" or "p" (15 points), where titles cut at their baseline stand 12 high, as a capital does alone.
+TEST_F(FoliansSessionTest, TheContentsRowsKeepTheirLettersFeet) {
+    const Ref<GFImage> page = openedManual();
+    ASSERT_TRUE(page) << "the manual did not open";
+    const Ref<GFImage> contents = contentsOver(page);
+    const size_t tallest = tallestTextLine(contents, 10, 300, 130, 760);
+    EXPECT_GE(tallest, 14u) << "the contents' titles are cut at their baseline: their lines stand " << tallest << " high";
+    closeApp();
+}
+
+// A search result's excerpt shows whole lines: the band just above the excerpt's foot (8 to 11 points above the
+// row's separator, where a third line's letters would start) stays empty in every row.
+TEST_F(FoliansSessionTest, ASearchResultsExcerptShowsWholeLines) {
+    const Ref<GFImage> page = openedManual();
+    ASSERT_TRUE(page) << "the manual did not open";
+    const Ref<GFImage> results = searchResultsOver(page, "bootloader");
+    const std::vector<size_t> separators = rowSeparators(results, 120, 760);
+    ASSERT_GE(separators.size(), 4u) << "the results show fewer than four rows";
+    for (size_t separator : separators) {
+        size_t ink = 0;
+        for (size_t y = separator - 11; y < separator - 7; ++y)
+            for (size_t x = 15; x < 300; ++x) ink += isInk(results->pixelAt(x, y));
+        EXPECT_EQ(ink, 0u) << "the excerpt above the separator at " << separator << " shows a line cut through";
+    }
+    closeApp();
 }
