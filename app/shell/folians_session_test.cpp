@@ -3,6 +3,7 @@
 // screen is read from the window (ImageMagick's import) after xdotool's clicks and keys.
 #include "app/shell/FoliansTesting.h"
 
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +104,10 @@ protected:
         return cell == cells.end() ? Cell{} : *cell;
     }
 
-    void launch() {
-        app = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    void launch(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        app = std::make_unique<OBTestProcess>(args, file("app.log"));
         window = x.window();
     }
     // The window once it has settled after a step: three captures alike in a row (an animation's frames can
@@ -345,5 +347,38 @@ TEST_F(FoliansSessionTest, ASearchResultsExcerptShowsWholeLines) {
             for (size_t x = 15; x < 300; ++x) ink += isInk(results->pixelAt(x, y));
         EXPECT_EQ(ink, 0u) << "the excerpt above the separator at " << separator << " shows a line cut through";
     }
+    closeApp();
+}
+
+// A file handed to the app that unpacks but holds no book is not added: the user is told, and once the alert
+// is gone the shelf is the one the app showed before, with no cell left where the book would have stood.
+TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
+    ASSERT_TRUE(x.running());
+    launch();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    const Ref<GFImage> shelf = settled("shelf.png");
+    closeApp();
+
+    const std::string handed = file("Shared/Notes.epub");
+    fs::create_directories(fs::path(handed).parent_path());
+    ASSERT_TRUE(sfuziptest::writeEpub(handed, {{"notes.txt", "no container, no package document"}}));
+    launch({"--open-url", "file://" + handed});
+    ASSERT_FALSE(window.empty());
+    const Ref<GFImage> told = settled("told.png", shelf);
+    EXPECT_GT(differingShare(shelf, told), 0) << "nothing tells the user the book was not added";
+    ASSERT_TRUE(click(187, 444));  // the alert's OK
+    // The grid's scroll indicator, flashed at a launch and gone later, stands at the right edge: left out.
+    auto shelfChanged = [&](const Ref<GFImage>& shown) {
+        if (!shown || shown->width() != shelf->width() || shown->height() != shelf->height()) return true;
+        for (size_t y = 0; y < shelf->height(); ++y)
+            for (size_t x = 0; x + 10 < shelf->width(); ++x)
+                if (shown->argbAt(x, y) != shelf->argbAt(x, y)) return true;
+        return false;
+    };
+    Ref<GFImage> after = settled("after.png", told);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         shelfChanged(after) && std::chrono::steady_clock::now() < until;)
+        after = settled("after.png", after);
+    EXPECT_FALSE(shelfChanged(after)) << "the shelf changed: a cell stands where the failed book was";
     closeApp();
 }
