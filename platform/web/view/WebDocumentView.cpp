@@ -77,6 +77,15 @@ std::vector<UXLayer*> WebDocumentView::tiles() const {
     return held;
 }
 
+void WebDocumentView::discardDrawing() {
+    layer()->setContents(nullptr);
+    for (auto& [at, tile] : _tiles) {
+        tile->setContents(nullptr);
+        tile->setNeedsDisplay();
+    }
+    setNeedsDisplay();
+}
+
 void WebDocumentView::dropTiles() {
     for (auto& [at, tile] : _tiles) tile->removeFromSuperlayer();
     _tiles.clear();

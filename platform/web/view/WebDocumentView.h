@@ -49,6 +49,8 @@ public:
     static constexpr double kMaximumTiledPixels = kMaximumPixels / 8;
     // The tiles held now, each a sublayer at the full scale (none while one store holds the document).
     std::vector<UXLayer*> tiles() const;
+    // Lets go of what was drawn (its store, its tiles'): it draws again when next shown.
+    void discardDrawing();
     // The view's layer draws the document unless tiles do; a tile draws its part of it.
     void displayLayer(UXLayer* layer);
     void drawLayer_inContext(UXLayer* layer, GFContext* context);
