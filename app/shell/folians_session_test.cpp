@@ -104,8 +104,8 @@ protected:
         return cell == cells.end() ? Cell{} : *cell;
     }
 
-    void launch(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", "1"};
+    void launch(const std::vector<std::string>& extra = {}, int scale = 1) {
+        std::vector<std::string> args{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", std::to_string(scale)};
         args.insert(args.end(), extra.begin(), extra.end());
         app = std::make_unique<OBTestProcess>(args, file("app.log"));
         window = x.window();
@@ -153,18 +153,18 @@ protected:
         return page;
     }
     // The reader's toolbar is up when its contents button stands out from the bar.
-    static bool toolbarShown(const Ref<GFImage>& image) {
-        if (!image || image->width() < 80 || image->height() < 80) return false;
-        const double bar = luminance(image->pixelAt(100, 66));
+    static bool toolbarShown(const Ref<GFImage>& image, size_t scale = 1) {
+        if (!image || image->width() < 80 * scale || image->height() < 80 * scale) return false;
+        const double bar = luminance(image->pixelAt(100 * scale, 66 * scale));
         size_t marks = 0;
-        for (size_t y = 56; y < 77; ++y)
-            for (size_t x = 48; x < 71; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
-        return marks > 20;
+        for (size_t y = 56 * scale; y < 77 * scale; ++y)
+            for (size_t x = 48 * scale; x < 71 * scale; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
+        return marks > 20 * scale * scale;
     }
     // Brings the toolbar up (a tap in the middle of the page shows it) before a click on it.
-    Ref<GFImage> withToolbar(const std::string& name, const Ref<GFImage>& shown) {
-        if (toolbarShown(shown)) return shown;
-        EXPECT_TRUE(click(187, 420));
+    Ref<GFImage> withToolbar(const std::string& name, const Ref<GFImage>& shown, size_t scale = 1) {
+        if (toolbarShown(shown, scale)) return shown;
+        EXPECT_TRUE(click(187.0 * double(scale), 420.0 * double(scale)));
         return settled(name, shown);
     }
     bool click(double px, double py) { return x.click(window, Cell{"", "", px, py, 0, 0}); }
@@ -380,5 +380,50 @@ TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
          shelfChanged(after) && std::chrono::steady_clock::now() < until;)
         after = settled("after.png", after);
     EXPECT_FALSE(shelfChanged(after)) << "the shelf changed: a cell stands where the failed book was";
+    closeApp();
+}
+
+// The share of a page's ink that is solid: text drawn at the screen's scale has solid strokes, text drawn
+// smaller and scaled up is mostly the grey of its blurred edges.
+double solidShareOfInk(const Ref<GFImage>& image, size_t left, size_t right, size_t top, size_t bottom) {
+    size_t ink = 0, solid = 0;
+    for (size_t y = top; image && y < std::min(bottom, image->height()); ++y)
+        for (size_t x = left; x < std::min(right, image->width()); ++x) {
+            const double l = luminance(image->pixelAt(x, y));
+            ink += l < 200;
+            solid += l < 50;
+        }
+    return ink ? double(solid) / double(ink) : 0;
+}
+
+// At the phone's scale of 3 a page far into a long chapter (the basics, 39 pages) is as sharp as the screen:
+// a search result's page there shows solid strokes.
+TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
+    constexpr int kScale = 3;
+    const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(x.running());
+    launch({}, kScale);
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    auto tap = [&](double px, double py) { return click(px * kScale, py * kScale); };
+    const Ref<GFImage> library = settled("library.png");
+    ASSERT_TRUE(tap(manual.x + manual.width / 2, manual.y + manual.height / 2));
+    const Ref<GFImage> opened = withToolbar("toolbar.png", settled("opened.png", library), kScale);
+    ASSERT_TRUE(tap(307, 66));  // the toolbar's search
+    const Ref<GFImage> search = settled("search.png", opened);
+    ASSERT_TRUE(tap(150, 65));  // into the search field, so the keys go there
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "bootloader"}));
+    ASSERT_TRUE(key("Return"));
+    const Ref<GFImage> results = settled("results.png", search);
+    ASSERT_TRUE(tap(180, 460));  // "4.7 Building and using an HDD image", page 80
+    // The text area of the page, below the toolbar and above the scrubber.
+    const size_t left = 24 * kScale, right = 351 * kScale, top = 100 * kScale, bottom = 760 * kScale;
+    Ref<GFImage> page = settled("result.png", results);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (differingShare(results, page) < 0.3 || solidShareOfInk(page, left, right, top, bottom) == 0) &&
+         std::chrono::steady_clock::now() < until;)
+        page = settled("result.png", page);
+    const double solid = solidShareOfInk(page, left, right, top, bottom);
+    EXPECT_GT(solid, 0.5) << "the page's text is soft: " << solid << " of its ink is solid";
     closeApp();
 }
