@@ -98,10 +98,11 @@ inline double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
 // What a window manager's close button does: the window is asked to close (WM_DELETE_WINDOW).
 bool askToClose(const std::string& window);
 
-// An X server of its own, its display named in the environment while it lives.
+// An X server of its own, its display named in the environment while it lives. Its screen holds the phone's
+// window at scale 3 (1125 × 2436).
 class XServer {
 public:
-    XServer() : _server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {
+    XServer() : _server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x2560x24", "-nolisten", "tcp"}) {
         _number = _server.readLine();
         if (const char* old = std::getenv("DISPLAY")) _old = old;
         setenv("DISPLAY", (":" + _number).c_str(), 1);

@@ -3,6 +3,7 @@
 // screen is read from the window (ImageMagick's import) after xdotool's clicks and keys.
 #include "app/shell/FoliansTesting.h"
 
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,34 @@ double differingShareOfRows(const Ref<GFImage>& a, const Ref<GFImage>& b, size_t
     return double(differing) / double(a->width() * (bottom - top));
 }
 
+// Dark enough to be a letter's stroke on a light list.
+bool isInk(const GFPixel& p) { return luminance(p) < 160; }
+
+// The most rows in a row that hold a mark (a letter's faintest edge too) between the columns: the height of the
+// tallest line of text, from its letters' tops to their feet.
+size_t tallestTextLine(const Ref<GFImage>& image, size_t left, size_t right, size_t top, size_t bottom) {
+    size_t tallest = 0, run = 0;
+    for (size_t y = top; image && y < std::min(bottom, image->height()); ++y) {
+        bool inked = false;
+        for (size_t x = left; x < right && !inked; ++x) inked = luminance(image->pixelAt(x, y)) < 230;
+        run = inked ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// A list's row separators: one-pixel light grey lines reaching the window's right edge, past the page numbers.
+std::vector<size_t> rowSeparators(const Ref<GFImage>& image, size_t top, size_t bottom) {
+    std::vector<size_t> lines;
+    const size_t x = 372;
+    for (size_t y = top + 1; image && y + 1 < std::min(bottom, image->height()); ++y) {
+        const double l = luminance(image->pixelAt(x, y));
+        if (l > 230 && l < 252 && luminance(image->pixelAt(x, y - 1)) > 252 && luminance(image->pixelAt(x, y + 1)) > 252)
+            lines.push_back(y);
+    }
+    return lines;
+}
+
 class FoliansSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,9 +104,10 @@ protected:
         return cell == cells.end() ? Cell{} : *cell;
     }
 
-    void launch() {
-        app = std::make_unique<OBTestProcess>(
-            std::vector<std::string>{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+    void launch(const std::vector<std::string>& extra = {}, int scale = 1) {
+        std::vector<std::string> args{"/usr/bin/timeout", "900", bin("folians"), "--root", root.path(), "--window-scale", std::to_string(scale)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        app = std::make_unique<OBTestProcess>(args, file("app.log"));
         window = x.window();
     }
     // The window once it has settled after a step: three captures alike in a row (an animation's frames can
@@ -123,18 +153,18 @@ protected:
         return page;
     }
     // The reader's toolbar is up when its contents button stands out from the bar.
-    static bool toolbarShown(const Ref<GFImage>& image) {
-        if (!image || image->width() < 80 || image->height() < 80) return false;
-        const double bar = luminance(image->pixelAt(100, 66));
+    static bool toolbarShown(const Ref<GFImage>& image, size_t scale = 1) {
+        if (!image || image->width() < 80 * scale || image->height() < 80 * scale) return false;
+        const double bar = luminance(image->pixelAt(100 * scale, 66 * scale));
         size_t marks = 0;
-        for (size_t y = 56; y < 77; ++y)
-            for (size_t x = 48; x < 71; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
-        return marks > 20;
+        for (size_t y = 56 * scale; y < 77 * scale; ++y)
+            for (size_t x = 48 * scale; x < 71 * scale; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
+        return marks > 20 * scale * scale;
     }
     // Brings the toolbar up (a tap in the middle of the page shows it) before a click on it.
-    Ref<GFImage> withToolbar(const std::string& name, const Ref<GFImage>& shown) {
-        if (toolbarShown(shown)) return shown;
-        EXPECT_TRUE(click(187, 420));
+    Ref<GFImage> withToolbar(const std::string& name, const Ref<GFImage>& shown, size_t scale = 1) {
+        if (toolbarShown(shown, scale)) return shown;
+        EXPECT_TRUE(click(187.0 * double(scale), 420.0 * double(scale)));
         return settled(name, shown);
     }
     bool click(double px, double py) { return x.click(window, Cell{"", "", px, py, 0, 0}); }
@@ -144,6 +174,36 @@ protected:
     }
     // Keys go where a user's keyboard sends them: to the window under the pointer (no window manager here).
     bool key(const std::string& name) { return xdotool({"key", name}); }
+
+    // The manual opened from the library (launched here), its first page shown.
+    Ref<GFImage> openedManual() {
+        const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
+        if (manual.title.empty() || !x.running()) return nullptr;
+        launch();
+        if (window.empty()) return nullptr;
+        const Ref<GFImage> library = settled("library.png");
+        if (!x.click(window, manual)) return nullptr;
+        return settledPage("opened.png", library);
+    }
+    // The contents over the page, from the toolbar's contents button.
+    Ref<GFImage> contentsOver(Ref<GFImage> page) {
+        page = withToolbar("toolbar.png", page);
+        EXPECT_TRUE(click(59, 66));
+        return settled("contents.png", page);
+    }
+    // The results of a search for the word, typed into the toolbar's search.
+    Ref<GFImage> searchResultsOver(Ref<GFImage> page, const std::string& word) {
+        page = withToolbar("toolbar.png", page);
+        EXPECT_TRUE(click(307, 66));
+        const Ref<GFImage> search = settled("search.png", page);
+        EXPECT_TRUE(xdotool({"type", "--delay", "20", word}));
+        EXPECT_TRUE(key("Return"));
+        return settled("results.png", search);
+    }
+    void closeApp() {
+        ASSERT_TRUE(x.close(window));
+        EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    }
 
     // A shown page keeps its text legible: ink in contrast with its page, and no collapse from the page before.
     void expectLegible(const std::string& what, const Ref<GFImage>& page) {
@@ -180,9 +240,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     EXPECT_GT(inkOf(page).pixels, kLeastInk / 4) << "the opened book shows no title";
 
     // The contents, and a chapter in them ("1.2 Terms"), a page full of text.
-    page = withToolbar("toolbar.png", page);
-    ASSERT_TRUE(click(59, 66));
-    const Ref<GFImage> contents = settled("contents.png", page);
+    const Ref<GFImage> contents = contentsOver(page);
     EXPECT_GT(differingShare(page, contents), 0.3) << "the contents button showed no contents";
     ASSERT_TRUE(click(100, 466));
     // The chapter's page comes once its document has loaded; until then the page left stays.
@@ -214,12 +272,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
 
     // A search, and its first result.
     const Ref<GFImage> searchedFrom = page;
-    page = withToolbar("toolbar.png", page);
-    ASSERT_TRUE(click(307, 66));
-    const Ref<GFImage> search = settled("search.png", page);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "bootloader"}));
-    ASSERT_TRUE(key("Return"));
-    const Ref<GFImage> results = settled("results.png", search);
+    const Ref<GFImage> results = searchResultsOver(page, "bootloader");
     ASSERT_TRUE(click(180, 160));
     const Ref<GFImage> result = settledPageAwayFrom("result.png", results);
     expectLegible("the search result", result);
@@ -259,14 +312,118 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     lastInk = 0;
     page = settledPage("guide.png", closed);
     expectLegible("the other book", page);
-    ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    closeApp();
 
     // The next launch's tab bar is whole too.
     launch();
     ASSERT_FALSE(window.empty());
     const Ref<GFImage> relaunched = settled("relaunched.png");
     EXPECT_TRUE(tabBarWhole(relaunched)) << "the tab bar at the next launch holds the library's tab alone";
-    ASSERT_TRUE(x.close(window));
-    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    closeApp();
+}
+
+// The contents' rows show their titles whole: the tallest line of the list runs from a capital's top to the foot
+// of a "y" or "p" (15 points), where titles cut at their baseline stand 12 high, as a capital does alone.
+TEST_F(FoliansSessionTest, TheContentsRowsKeepTheirLettersFeet) {
+    const Ref<GFImage> page = openedManual();
+    ASSERT_TRUE(page) << "the manual did not open";
+    const Ref<GFImage> contents = contentsOver(page);
+    const size_t tallest = tallestTextLine(contents, 10, 300, 130, 760);
+    EXPECT_GE(tallest, 14u) << "the contents' titles are cut at their baseline: their lines stand " << tallest << " high";
+    closeApp();
+}
+
+// A search result's excerpt shows whole lines: the band just above the excerpt's foot (8 to 11 points above the
+// row's separator, where a third line's letters would start) stays empty in every row.
+TEST_F(FoliansSessionTest, ASearchResultsExcerptShowsWholeLines) {
+    const Ref<GFImage> page = openedManual();
+    ASSERT_TRUE(page) << "the manual did not open";
+    const Ref<GFImage> results = searchResultsOver(page, "bootloader");
+    const std::vector<size_t> separators = rowSeparators(results, 120, 760);
+    ASSERT_GE(separators.size(), 4u) << "the results show fewer than four rows";
+    for (size_t separator : separators) {
+        size_t ink = 0;
+        for (size_t y = separator - 11; y < separator - 7; ++y)
+            for (size_t x = 15; x < 300; ++x) ink += isInk(results->pixelAt(x, y));
+        EXPECT_EQ(ink, 0u) << "the excerpt above the separator at " << separator << " shows a line cut through";
+    }
+    closeApp();
+}
+
+// A file handed to the app that unpacks but holds no book is not added: the user is told, and once the alert
+// is gone the shelf is the one the app showed before, with no cell left where the book would have stood.
+TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
+    ASSERT_TRUE(x.running());
+    launch();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    const Ref<GFImage> shelf = settled("shelf.png");
+    closeApp();
+
+    const std::string handed = file("Shared/Notes.epub");
+    fs::create_directories(fs::path(handed).parent_path());
+    ASSERT_TRUE(sfuziptest::writeEpub(handed, {{"notes.txt", "no container, no package document"}}));
+    launch({"--open-url", "file://" + handed});
+    ASSERT_FALSE(window.empty());
+    const Ref<GFImage> told = settled("told.png", shelf);
+    EXPECT_GT(differingShare(shelf, told), 0) << "nothing tells the user the book was not added";
+    ASSERT_TRUE(click(187, 444));  // the alert's OK
+    // The grid's scroll indicator, flashed at a launch and gone later, stands at the right edge: left out.
+    auto shelfChanged = [&](const Ref<GFImage>& shown) {
+        if (!shown || shown->width() != shelf->width() || shown->height() != shelf->height()) return true;
+        for (size_t y = 0; y < shelf->height(); ++y)
+            for (size_t x = 0; x + 10 < shelf->width(); ++x)
+                if (shown->argbAt(x, y) != shelf->argbAt(x, y)) return true;
+        return false;
+    };
+    Ref<GFImage> after = settled("after.png", told);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         shelfChanged(after) && std::chrono::steady_clock::now() < until;)
+        after = settled("after.png", after);
+    EXPECT_FALSE(shelfChanged(after)) << "the shelf changed: a cell stands where the failed book was";
+    closeApp();
+}
+
+// The share of a page's ink that is solid: text drawn at the screen's scale has solid strokes, text drawn
+// smaller and scaled up is mostly the grey of its blurred edges.
+double solidShareOfInk(const Ref<GFImage>& image, size_t left, size_t right, size_t top, size_t bottom) {
+    size_t ink = 0, solid = 0;
+    for (size_t y = top; image && y < std::min(bottom, image->height()); ++y)
+        for (size_t x = left; x < std::min(right, image->width()); ++x) {
+            const double l = luminance(image->pixelAt(x, y));
+            ink += l < 200;
+            solid += l < 50;
+        }
+    return ink ? double(solid) / double(ink) : 0;
+}
+
+// At the phone's scale of 3 a page far into a long chapter (the basics, 39 pages) is as sharp as the screen:
+// a search result's page there shows solid strokes.
+TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
+    constexpr int kScale = 3;
+    const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(x.running());
+    launch({}, kScale);
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    auto tap = [&](double px, double py) { return click(px * kScale, py * kScale); };
+    const Ref<GFImage> library = settled("library.png");
+    ASSERT_TRUE(tap(manual.x + manual.width / 2, manual.y + manual.height / 2));
+    const Ref<GFImage> opened = withToolbar("toolbar.png", settled("opened.png", library), kScale);
+    ASSERT_TRUE(tap(307, 66));  // the toolbar's search
+    const Ref<GFImage> search = settled("search.png", opened);
+    ASSERT_TRUE(tap(150, 65));  // into the search field, so the keys go there
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "bootloader"}));
+    ASSERT_TRUE(key("Return"));
+    const Ref<GFImage> results = settled("results.png", search);
+    ASSERT_TRUE(tap(180, 460));  // "4.7 Building and using an HDD image", page 80
+    // The text area of the page, below the toolbar and above the scrubber.
+    const size_t left = 24 * kScale, right = 351 * kScale, top = 100 * kScale, bottom = 760 * kScale;
+    Ref<GFImage> page = settled("result.png", results);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (differingShare(results, page) < 0.3 || solidShareOfInk(page, left, right, top, bottom) == 0) &&
+         std::chrono::steady_clock::now() < until;)
+        page = settled("result.png", page);
+    const double solid = solidShareOfInk(page, left, right, top, bottom);
+    EXPECT_GT(solid, 0.5) << "the page's text is soft: " << solid << " of its ink is solid";
+    closeApp();
 }

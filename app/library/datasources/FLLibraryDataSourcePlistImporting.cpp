@@ -4,6 +4,8 @@
 #include "FLLibraryDataSourceSupport.h"
 
 #include "app/mediacore/base/OBFileManager+VXAdditions.h"
+#include "app/reader/bookmodel/FLEpubBookFolder.h"
+#include "app/reader/bookmodel/FLEpubPackageDocument.h"
 #include "app/reader/bookmodel/covers/DXBookInfo+CoverImages.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
@@ -61,6 +63,16 @@ void removePath(const std::string& path) {
 
 Ref<OBError> invalidAsset(const std::string& why) {
     return FLLibraryDataSourceError(kFLLibraryDataSourceErrorInvalidAssetError, why);
+}
+
+// An unpacked EPUB is a book only when its container names a package document that reads: any other zip would
+// stand on the shelf as a book no reader opens.
+bool readsAsBook(int16_t contentType, const std::string& destination) {
+    if (contentType != FLAssetContentTypeEPUB) return true;
+    Ref<OBError> error;
+    Ref<FLEpubBookFolder> folder = FLEpubBookFolder::makeWithPath(destination, &error);
+    std::optional<std::string> package = folder ? FLEpubPackageDocument::packagePathFromContainer(*folder, &error) : std::nullopt;
+    return package && FLEpubPackageDocument::parse(*folder, *package, &error).has_value();
 }
 
 // A file handed in without an identifier of its own (a zipped book, a PDF) is
@@ -323,7 +335,8 @@ void FLLibraryDataSourcePlistImporting::work_finish(Attributes attributes, std::
     DXPlugin* p = DXPlugin::of(plugin.get());
     Ref<OBObject> helper = p ? p->helperForURL_withOptions(url.get(), {}) : nullptr;
     auto writer = _plistWriter.lock();
-    if (!DXHelper::of(helper.get()) || !writer) return failNoHelper(attributes, destination);
+    if (!DXHelper::of(helper.get()) || !writer || !readsAsBook(attributes->contentType, destination))
+        return failNoHelper(attributes, destination);
 
     // An unpacked book names itself: the untethered plist knows it by that name from now on.
     Ref<OBError> ignored;

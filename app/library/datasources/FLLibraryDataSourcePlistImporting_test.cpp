@@ -27,6 +27,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,17 +84,36 @@ struct ImportingTest : ::testing::Test {
         library->reloadWithCompletion([&] { fetched = true; });
         ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched && !library->isProcessing(); }));
     }
-    std::string epub(const std::string& name, const std::string& body) {
+    // A zip of the entries, the stored mimetype first as an EPUB's is.
+    std::string zipOf(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
         const std::string path = root.path() + "/in/" + name;
         fs::create_directories(fs::path(path).parent_path());
         Ref<SFUZipOutputStream> out = SFUZipOutputStream::makeWithPath(path);
         const std::string mimetype = "application/epub+zip";
         out->beginEntryWithName_isCompressed_uncompressedSize("mimetype", false, mimetype.size());
         out->writeBuffer_size(mimetype.data(), mimetype.size());
-        out->beginEntryWithName_isCompressed_uncompressedSize("OEBPS/text.xhtml", true, body.size());
-        out->writeBuffer_size(body.data(), body.size());
+        for (const auto& [entry, body] : entries) {
+            out->beginEntryWithName_isCompressed_uncompressedSize(entry, true, body.size());
+            out->writeBuffer_size(body.data(), body.size());
+        }
         EXPECT_TRUE(out->close());
         return path;
+    }
+    static std::string container(const std::string& package) {
+        return "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+               "<rootfiles><rootfile full-path=\"" + package + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+    }
+    // A package document of one chapter, without an identifier: the book is known by its contents' digest.
+    static std::string package(const std::string& spine) {
+        return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">"
+               "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:language>en</dc:language></metadata>"
+               "<manifest><item id=\"c1\" href=\"text.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>" + spine + "</package>";
+    }
+    // A book that reads: its container names its package document, whose spine holds the one chapter, the body.
+    std::string epub(const std::string& name, const std::string& body) {
+        return zipOf(name, {{"META-INF/container.xml", container("OEBPS/content.opf")},
+                            {"OEBPS/content.opf", package("<spine><itemref idref=\"c1\"/></spine>")},
+                            {"OEBPS/text.xhtml", body}});
     }
     std::string plainFile(const std::string& name, const std::string& body) {
         const std::string path = root.path() + "/in/" + name;
@@ -226,6 +247,32 @@ TEST_F(ImportingTest, ABookNoReaderOpensFailsAndKeepsTheHandedInFile) {
     EXPECT_TRUE(purchasedNames().empty());
     EXPECT_EQ(inFlight(), 0u);
     EXPECT_TRUE(fltest::fetchIDs(untethered.get()).empty());
+}
+
+// A zip named .epub that no reader can read as a book fails as a book no reader opens: no record stays in the
+// library and nothing unpacked stays in its folder.
+TEST_F(ImportingTest, AnEpubWhosePackageDoesNotReadFailsWithNothingAdded) {
+    const std::string chapter = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>x</p></body></html>";
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cases = {
+        {"no-container.epub", {{"OEBPS/text.xhtml", chapter}}},
+        {"bad-container.epub", {{"META-INF/container.xml", "<container>cut"}, {"OEBPS/text.xhtml", chapter}}},
+        {"no-package.epub", {{"META-INF/container.xml", container("OEBPS/content.opf")}, {"OEBPS/text.xhtml", chapter}}},
+        {"no-spine.epub",
+         {{"META-INF/container.xml", container("OEBPS/content.opf")}, {"OEBPS/content.opf", package("")}, {"OEBPS/text.xhtml", chapter}}},
+    };
+    for (const auto& [name, entries] : cases) {
+        std::optional<Outcome> outcome = import(zipOf(name, entries));
+        ASSERT_TRUE(outcome && outcome->error) << name;
+        EXPECT_FALSE(outcome->record) << name;
+        EXPECT_EQ(outcome->error->code(), kFLLibraryDataSourceErrorInvalidAssetError) << name;
+    }
+    EXPECT_TRUE(purchasedNames().empty());
+    EXPECT_EQ(inFlight(), 0u);
+    EXPECT_TRUE(fltest::fetchIDs(untethered.get()).empty());
+    EXPECT_TRUE(library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()).empty());
+    // The same chapter in a book that reads is taken.
+    std::optional<Outcome> read = import(epub("reads.epub", chapter));
+    EXPECT_TRUE(read && read->asset());
 }
 
 TEST_F(ImportingTest, TheInboxLosesOnlyItsOwnFilesOfFiveMinutesAndMore) {

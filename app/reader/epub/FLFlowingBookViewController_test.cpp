@@ -677,9 +677,21 @@ TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) 
     ASSERT_NE(chapter, nullptr);
     WebDocumentView* document = chapter->webView()->browserView()->mainFrame()->frameView()->documentView();
     ASSERT_NE(document, nullptr);
-    document->layer()->displayIfNeeded();
+    // What the page drew: its store, or its tiles' where the chapter is longer than one store holds sharp.
+    auto drawn = [&] {
+        document->layer()->displayIfNeeded();
+        size_t stores = document->layer()->contents() ? 1 : 0;
+        for (UXLayer* tile : document->tiles()) stores += tile->contents() ? 1 : 0;
+        return stores;
+    };
+    auto displayed = [&] {
+        document->layer()->displayIfNeeded();
+        for (UXLayer* tile : document->tiles()) tile->displayIfNeeded();
+        return drawn();
+    };
+    ASSERT_GT(displayed(), 0u);
     chapter->didReceiveMemoryWarning();
-    EXPECT_NE(document->layer()->contents(), nullptr) << "on screen the page keeps its store";
+    EXPECT_GT(drawn(), 0u) << "on screen the page keeps its store";
     // A rotation retakes the document's size once it has completed.
     const GFSize full = document->frame().size;
     document->setFrame(GFRectMake(0, 0, 10, 10));
@@ -690,9 +702,11 @@ TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) 
     coordinator->runCompletions();
     EXPECT_EQ(document->frame().size, full);
     // Off screen a memory warning lets the store go.
+    displayed();
     chapter->webView()->removeFromSuperview();
     chapter->didReceiveMemoryWarning();
     EXPECT_EQ(document->layer()->contents(), nullptr);
+    for (UXLayer* tile : document->tiles()) EXPECT_EQ(tile->contents(), nullptr) << "a tile keeps its store";
 }
 
 TEST_F(ShownReaderTest, ContentControllersAreMadeOncePerOrdinalInReadingOrder) {

@@ -9,6 +9,7 @@
 #include "platform/net/OBURLRequest.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXFont.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/web/view/WebPreferences.h"
 #include "platform/web/view/WebView.h"
@@ -160,6 +161,35 @@ TEST_F(TOCTableViewCellTest, ABookmarkRowMirrorsForRightToLeftAndANoteRowGrowsWi
     EXPECT_GE(shortRow, 67);
     EXPECT_GT(longRow, shortRow + font->lineHeight() * 2);
     EXPECT_EQ(FLTOCRangeAnnotationTableCell::bottomPadding(), 15) << "a phone";
+}
+
+// A row's plain title keeps the feet of its letters ("y", "p", "g"): its label is as tall as the font's line, and
+// ink shows below the baseline.
+TEST_F(TOCTableViewCellTest, APlainTitleKeepsItsDescenders) {
+    Ref<UXFont> bold = UXFont::boldSystemFontOfSize(17);
+    Ref<UXWindow> window = makeVisibleWindow({375, 52});
+    window->setBackgroundColor(UXColor::whiteColor());
+    Ref<FLTOCTableViewCell> cell = FLTOCTableViewCell::make("tocCell");
+    cell->setFrame({{0, 0}, {375, 52}});
+    cell->textLabel()->setText("Live Systems gypq");
+    cell->textLabel()->setFont(bold);
+    cell->pageLabel()->setText("15");
+    window->addSubview(cell.get());
+    window->layoutIfNeeded();
+    commit();
+    const GFRect title = cell->textLabel()->frame();
+    EXPECT_GE(title.size.height, std::floor(bold->lineHeight())) << "the label is shorter than its line";
+
+    Ref<UXImage> shot = window->snapshotImage();
+    ASSERT_TRUE(shot);
+    const GFImage& image = *shot->gfImage();
+    const GFFloat scale = image.scale();
+    const GFFloat baseline = title.origin.y + bold->gfFont()->ascent();
+    size_t below = 0;
+    for (size_t y = size_t((baseline + 1) * scale); y < size_t((baseline + bold->gfFont()->descent()) * scale); ++y)
+        for (size_t x = size_t(title.origin.x * scale); x < size_t((title.origin.x + 150) * scale); ++x)
+            below += image.pixelAt(x, y).green < 128;
+    EXPECT_GT(below, size_t(10 * scale)) << "the descenders are cut at the baseline";
 }
 
 }  // namespace

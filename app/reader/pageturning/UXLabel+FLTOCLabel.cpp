@@ -7,7 +7,8 @@
 namespace {
 OBDictionary attributesFor(const UXFont* font, GFLineBreakMode mode) {
     OBDictionary attributes{{std::string(GFKernAttributeName), OBValue(0.0)}};
-    if (font) attributes.set(std::string(GFFontAttributeName), OBValue(Ref<OBObject>(const_cast<UXFont*>(font))));
+    // The drawing layer takes its own font: a toolkit font there would be measured in the default one.
+    if (font) attributes.set(std::string(GFFontAttributeName), OBValue(font->gfFont()));
     Ref<GFParagraphStyle> style = GFParagraphStyle::make();
     style->setLineBreakMode(mode);
     attributes.set(std::string(GFParagraphStyleAttributeName), OBValue(Ref<OBObject>(style)));

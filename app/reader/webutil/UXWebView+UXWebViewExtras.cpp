@@ -222,10 +222,7 @@ void forEachDocumentView(UXWebView* view, const std::function<void(WebDocumentVi
 
 void didReceiveMemoryWarning(UXWebView* view) {
     if (!view || view->window()) return;
-    forEachDocumentView(view, [](WebDocumentView* document) {
-        document->layer()->setContents(nullptr);
-        document->setNeedsDisplay();
-    });
+    forEachDocumentView(view, [](WebDocumentView* document) { document->discardDrawing(); });
 }
 
 void orientationDidChange(UXWebView* view) {

@@ -339,7 +339,9 @@ TEST_F(FLAppDelegateImportTest, WhatTheImportRefusesLeavesNothingBehindAndIsSaid
     std::ofstream(outside + "/broken.epub") << "PK\x03\x04 no archive";
     fs::create_symlink(real, outside + "/link.epub");
     fs::create_directories(outside + "/folder.epub");
-    for (const char* name : {"broken.epub", "link.epub", "folder.epub"}) {
+    // A zip that unpacks but holds no book: the shelf gets no book of it to fail opening.
+    ASSERT_TRUE(sfuziptest::writeEpub(outside + "/nobook.epub", {{"notes.txt", "no container, no package"}}));
+    for (const char* name : {"broken.epub", "link.epub", "folder.epub", "nobook.epub"}) {
         SCOPED_TRACE(name);
         OBLogCapture log;
         import(outside + "/" + name);

@@ -20,6 +20,7 @@
 #include "platform/web/dom/DOMGeometry.h"
 #include "platform/web/dom/DOMHTMLAnchorElement.h"
 #include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/UXWebViewScroller.h"
 
 OB_REGISTERS(UXWebView);
 
@@ -44,7 +45,7 @@ UXWebView::~UXWebView() {
 }
 
 void UXWebView::build() {
-    _internal->scroller = UXScrollView::make(bounds());
+    _internal->scroller = UXWebViewScroller::make(bounds());
     _internal->browserView = WebView::make();
     _internal->browserView->setViewSize(bounds().size);
     addSubview(_internal->scroller.get());

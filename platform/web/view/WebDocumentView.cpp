@@ -11,6 +11,7 @@
 #include "platform/media/OBPlayer.h"
 #include "platform/web/media/DOMHTMLMediaElement.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMRange.h"
 #include "platform/web/editing/WebFrameSelection.h"
@@ -56,7 +57,118 @@ void WebDocumentView::updateContentsScale() {
     const double area = std::max(1.0, size.width * size.height), side = std::max({1.0, size.width, size.height});
     scale = std::min({scale, std::sqrt(kMaximumPixels / area), kMaximumSide / side});
     layer()->setContentsScale(scale);
+    // A new size or scale: every tile draws afresh.
+    dropTiles();
+    updateTiles();
     setNeedsDisplay();
+}
+
+UXScrollView* WebDocumentView::enclosingScroller() const {
+    for (UXView* v = superview(); v; v = v->superview())
+        if (auto* scroller = dynamic_cast<UXScrollView*>(v)) return scroller;
+    return nullptr;
+}
+
+void WebDocumentView::visibleRectDidChange() { updateTiles(); }
+
+std::vector<UXLayer*> WebDocumentView::tiles() const {
+    std::vector<UXLayer*> held;
+    for (const auto& [at, tile] : _tiles) held.push_back(tile.get());
+    return held;
+}
+
+void WebDocumentView::discardDrawing() {
+    layer()->setContents(nullptr);
+    for (auto& [at, tile] : _tiles) {
+        tile->setContents(nullptr);
+        tile->setNeedsDisplay();
+    }
+    setNeedsDisplay();
+}
+
+void WebDocumentView::dropTiles() {
+    for (auto& [at, tile] : _tiles) tile->removeFromSuperlayer();
+    _tiles.clear();
+}
+
+// Tiles stand in for the one store when it would draw below the screen's scale, and only where the scroller
+// shows the document or is a page away from it: a long chapter stays sharp on every page in bounded memory.
+void WebDocumentView::updateTiles() {
+    UXScrollView* scroller = enclosingScroller();
+    const GFRect b = bounds();
+    const GFRect shown = scroller ? convertRect_fromView(scroller->bounds(), scroller) : GFRectNull;
+    const GFRect near = scroller ? GFRectIntersection(GFRectInset(shown, -shown.size.width, -shown.size.height), b) : GFRectNull;
+    const bool nearIsEmpty = GFRectIsNull(near) || GFRectIsEmpty(near);
+    // The tiles near the page hold at most a share of the one store's pixel bound.
+    const double nearArea = nearIsEmpty ? 1 : std::max(1.0, near.size.width * near.size.height);
+    const double wanted = std::min(UXScreen::mainScreen()->scale() * _zoomScale, std::sqrt(kMaximumTiledPixels / nearArea));
+    if (!scroller || !(wanted > layer()->contentsScale() * 1.0001) || GFRectIsEmpty(b)) {
+        if (!_tiles.empty()) {
+            dropTiles();
+            setNeedsDisplay();
+        }
+        _tileScale = 0;
+        return;
+    }
+    if (wanted != _tileScale) dropTiles();
+    _tileScale = wanted;
+    const double side = kTilePixels / wanted;
+    auto tileRect = [&](int64_t column, int64_t row) {
+        const GFRect cell{{b.origin.x + double(column) * side, b.origin.y + double(row) * side}, {side, side}};
+        return GFRectIntersection(cell, b);
+    };
+    for (auto it = _tiles.begin(); it != _tiles.end();) {
+        if (nearIsEmpty || !GFRectIntersectsRect(tileRect(it->first.first, it->first.second), near)) {
+            it->second->removeFromSuperlayer();
+            it = _tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (nearIsEmpty) return;
+    const auto first = [&](double from, double origin) { return int64_t(std::floor((from - origin) / side)); };
+    const auto last = [&](double to, double origin) { return int64_t(std::ceil((to - origin) / side)) - 1; };
+    for (int64_t row = first(GFRectGetMinY(near), b.origin.y); row <= last(GFRectGetMaxY(near), b.origin.y); ++row)
+        for (int64_t column = first(GFRectGetMinX(near), b.origin.x); column <= last(GFRectGetMaxX(near), b.origin.x); ++column) {
+            if (_tiles.count({column, row})) continue;
+            const GFRect rect = tileRect(column, row);
+            if (GFRectIsNull(rect) || GFRectIsEmpty(rect)) continue;
+            Ref<UXLayer> tile = UXLayer::make();
+            tile->setDelegate(this);
+            tile->setContentsScale(wanted);
+            tile->setFrame(rect);
+            layer()->insertSublayer_atIndex(tile.get(), 0);
+            tile->setNeedsDisplay();
+            _tiles[{column, row}] = tile;
+        }
+    // The one store's drawing is the tiles' now.
+    if (layer()->contents()) layer()->setContents(nullptr);
+}
+
+void WebDocumentView::displayLayer(UXLayer* layer) {
+    if (layer != this->layer()) return layer->displayIntoBackingStore();
+    if (_tiles.empty()) return UXView::displayLayer(layer);
+    layer->setContents(nullptr);
+    for (auto& [at, tile] : _tiles) tile->setNeedsDisplay();
+}
+
+void WebDocumentView::drawLayer_inContext(UXLayer* layer, GFContext* context) {
+    if (layer == this->layer()) return UXView::drawLayer_inContext(layer, context);
+    if (!context) return;
+    const GFRect part = layer->frame();
+    Ref<WebDocumentView> keep(this);
+    context->saveGState();
+    context->translateCTM(-part.origin.x, -part.origin.y);
+    UXGraphicsPushContext(context);
+    drawRect(part);
+    UXGraphicsPopContext();
+    context->restoreGState();
+}
+
+// A tile comes and goes as the page moves: it never animates.
+Ref<OBObject> WebDocumentView::impl_actionForLayer(UXLayer* layer, const std::string& key) {
+    if (layer != this->layer()) return Ref<OBObject>(UXLayer::nullAction());
+    return obSendSuper<Ref<OBObject>>(this, obClassOf<UXView>(), obSel("actionForLayer:forKey:"), layer, key);
 }
 
 void WebDocumentView::documentDidChange() {
@@ -137,5 +249,8 @@ void WebDocumentView::obRegister(OBRegistry& r) {
         .exposed("setZoomScale:", &WebDocumentView::setZoomScale)
         .exposed("_setSelectedDOMRangeAndUpdateUI:", &WebDocumentView::_setSelectedDOMRangeAndUpdateUI)
         .exposed("selectionTextRects", &WebDocumentView::selectionTextRects)
+        .exposed("displayLayer:", &WebDocumentView::displayLayer)
+        .exposed("drawLayer:inContext:", &WebDocumentView::drawLayer_inContext)
+        .dispatched("actionForLayer:forKey:", &WebDocumentView::impl_actionForLayer)
         .dispatched("drawRect:", &WebDocumentView::impl_drawRect);
 }

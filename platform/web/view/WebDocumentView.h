@@ -2,15 +2,22 @@
 // The view a frame's document paints in: as large as the document's scroll
 // size, drawn by the layer tree into its backing store at the screen scale
 // times the zoom scale (clamped to the drawing layer's pixel bound), over the
-// web view's background colour. After each drawing the web view's frame-load
-// delegate hears of the rect drawn.
+// web view's background colour. A document too large for one store at that
+// scale, shown in a scroller, is drawn in tiles at the full scale instead:
+// only the tiles near what the scroller shows (the page before and after)
+// are held. After each drawing the web view's frame-load delegate hears of
+// the rect drawn.
 #include "platform/ui/UXView.h"
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DOMHTMLMediaElement;
 class DOMRange;
 class UXPlayerLayer;
+class UXScrollView;
 class LayoutGeometry;
 class WebDocumentPainter;
 class WebFrame;
@@ -35,6 +42,18 @@ public:
     // The frame's selection: made the range (downstream), and its rects (document coordinates),
     // which paint as a highlight under the text.
     void _setSelectedDOMRangeAndUpdateUI(DOMRange* range);
+    // What its scroller shows moved: the tiles near it are made, the far ones let go.
+    void visibleRectDidChange();
+    // A tile's side in pixels, and what the tiles near the page hold at most (an eighth of the one store's).
+    static constexpr double kTilePixels = 1024;
+    static constexpr double kMaximumTiledPixels = kMaximumPixels / 8;
+    // The tiles held now, each a sublayer at the full scale (none while one store holds the document).
+    std::vector<UXLayer*> tiles() const;
+    // Lets go of what was drawn (its store, its tiles'): it draws again when next shown.
+    void discardDrawing();
+    // The view's layer draws the document unless tiles do; a tile draws its part of it.
+    void displayLayer(UXLayer* layer);
+    void drawLayer_inContext(UXLayer* layer, GFContext* context);
     std::vector<GFRect> selectionTextRects() const;
     UXTextInteractionAssistant* textSelectionAssistant() const noexcept { return _textSelectionAssistant.get(); }
     static void obRegister(OBRegistry&);
@@ -43,7 +62,11 @@ private:
     friend class UXView;
     WebDocumentView();
     void impl_drawRect(GFRect rect);
+    Ref<OBObject> impl_actionForLayer(UXLayer* layer, const std::string& key);
     void updateContentsScale();
+    void updateTiles();
+    void dropTiles();
+    UXScrollView* enclosingScroller() const;
     // Each video of the document with a player shows through a player layer over its box.
     void updateVideoLayers(LayoutGeometry* layout);
     LayoutGeometry* geometry() const;
@@ -57,4 +80,7 @@ private:
     Ref<UXTextSelectionView> _textSelectionView;
     Ref<LayoutGeometry> _paintedGeometry;  // what the painter paints, kept while it does
     std::vector<std::pair<Weak<DOMHTMLMediaElement>, Ref<UXPlayerLayer>>> _videoLayers;
+    // By column and row of the grid from the view's bounds origin, at the scale they draw at.
+    std::map<std::pair<int64_t, int64_t>, Ref<UXLayer>> _tiles;
+    double _tileScale = 0;
 };

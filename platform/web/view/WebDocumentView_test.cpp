@@ -13,6 +13,7 @@
 #include "platform/web/view/WebView.h"
 #include "platform/web/view/WebViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 // Hears the web thread's drawing reports.
@@ -126,4 +127,45 @@ TEST(WebDocumentView, AFarPageOfALongDocumentShowsAtAnyScale) {
     document->setZoomScale(3);
     view->scroller()->setContentOffset({149 * 110, 0});
     EXPECT_EQ(pixel(view->snapshotImage(1), 50, 40), 0xFF0000FFu);
+}
+
+// A long document at a scale its one store cannot hold draws in tiles at that scale, near the page shown only:
+// a far page's square keeps a sharp edge, and the tiles held stay few and follow the pages as they turn.
+TEST(WebDocumentView, ALongDocumentDrawsInTilesAtTheFullScaleNearThePageShown) {
+    std::string page = "<style>body { margin: 0 } div { height: 80px } .r { width: 20px; height: 20px; background: red }</style>";
+    for (int i = 0; i < 149; ++i) page += "<div></div>";
+    page += "<div><div class='r'></div></div>";
+    Ref<UXWebView> view = loadedTestWebView({100, 80}, page);
+    view->browserView()->setPagination({1, 100, 10, false, 0});
+    view->updateScrollerContentSize();
+    WebDocumentView* document = view->browserView()->mainFrame()->frameView()->documentView();
+    ASSERT_GT(document->bounds().size.width, 16000);
+    document->setZoomScale(3);
+    const double wanted = UXScreen::mainScreen()->scale() * 3;
+    ASSERT_LT(document->layer()->contentsScale(), wanted) << "one store holds the document at the full scale";
+
+    view->scroller()->setContentOffset({149 * 110, 0});
+    Ref<UXImage> shot = view->snapshotImage(wanted);
+    ASSERT_TRUE(shot);
+    const size_t edge = size_t(20 * wanted);
+    EXPECT_EQ(pixel(shot, edge - 1, 5), 0xFFFF0000u) << "the far page is drawn below the screen's scale";
+    EXPECT_EQ(pixel(shot, edge, 5), 0xFFFFFFFFu) << "the far page is drawn below the screen's scale";
+
+    auto heldNear = [&](double left, double right) {
+        const std::vector<UXLayer*> tiles = document->tiles();
+        EXPECT_FALSE(tiles.empty());
+        const double side = WebDocumentView::kTilePixels / wanted;
+        // The page shown and one page's width either side, in whole tiles.
+        EXPECT_LE(double(tiles.size()), (std::ceil((right - left) / side) + 2) * std::ceil(80 / side));
+        for (UXLayer* tile : tiles) {
+            EXPECT_EQ(tile->contentsScale(), wanted);
+            EXPECT_TRUE(tile->frame().origin.x < right && tile->frame().origin.x + tile->frame().size.width > left)
+                << tile->frame().origin.x << " is far from the page shown";
+        }
+    };
+    heldNear(148 * 110 - 10, 150 * 110 + 100);
+    view->scroller()->setContentOffset({0, 0});
+    view->layoutIfNeeded();
+    heldNear(-100, 210);
+    EXPECT_EQ(pixel(view->snapshotImage(wanted), 5, 5), 0xFFFFFFFFu);
 }

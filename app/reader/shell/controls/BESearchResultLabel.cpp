@@ -42,8 +42,11 @@ Ref<GFAttributedString> BESearchResultLabel::attributedText() const {
 }
 
 void BESearchResultLabel::impl_drawTextInRect(GFRect rect) {
-    // Wrapped lines, as many as fit the rectangle.
+    // Wrapped lines, as many as fit whole in the label: the rectangle holds the whole excerpt, which may run
+    // past the label's foot, and a line there would show cut through.
     constexpr int64_t kLineFragments = 1;
+    const GFRect b = bounds();
+    rect.size.height = std::min(rect.size.height, b.origin.y + b.size.height - rect.origin.y);
     UXDrawWithRect(*attributedText(), rect, kLineFragments);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The excerpt of an in-book search hit: the matched words in bold, in the bold
-// colour (the text colour when none). The bold range counts UTF-16 code units
-// of the text and is cut to it; a not-found range bolds nothing.
+// The excerpt of an in-book search hit, in as many whole lines as the label
+// holds: the matched words in bold, in the bold colour (the text colour when
+// none). The bold range counts UTF-16 code units of the text and is cut to it;
+// a not-found range bolds nothing.
 
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXLabel.h"

@@ -9,6 +9,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFAttributedString.h"
 #include "platform/system/PSDeviceModelScope.h"
+#include "platform/ui/UXFont.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXSearchBar.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewDataSource.h"
@@ -122,6 +124,35 @@ TEST_F(BESearchViewsTest, ResultCellHeightLabelsAndBoldRange) {
     label->setBoldColor(UXColor::redColor());
     Ref<GFAttributedString> drawn = label->attributedText();
     EXPECT_EQ(drawn->length(), 17);
+}
+
+// A phone's excerpt label is 39 points high, room for two lines of 14 points: a longer excerpt shows two whole
+// lines and nothing of the third.
+TEST_F(BESearchViewsTest, AnExcerptShowsWholeLinesOnly) {
+    Ref<UXWindow> window = makeVisibleWindow({240, 60});
+    window->setBackgroundColor(UXColor::whiteColor());
+    Ref<BESearchResultLabel> label = BESearchResultLabel::make({{0, 0}, {240, 39}});
+    label->setFont(UXFont::systemFontOfSize(14));
+    label->setNumberOfLines(0);
+    label->setText("Boot parameters: parameters that can be entered at the bootloader prompt to influence the kernel "
+                   "or the live config, and more words that run well past a third line of the excerpt");
+    label->setBoldRange({57, 10});
+    window->addSubview(label.get());
+    commit();
+    Ref<UXImage> shot = window->snapshotImage();
+    ASSERT_TRUE(shot);
+    const GFImage& image = *shot->gfImage();
+    const GFFloat scale = image.scale(), line = label->font()->lineHeight();
+    auto inkInRows = [&](GFFloat top, GFFloat bottom) {
+        size_t ink = 0;
+        for (size_t y = size_t(top * scale); y < size_t(bottom * scale); ++y)
+            for (size_t x = 0; x < image.width(); ++x) ink += image.pixelAt(x, y).green < 128;
+        return ink;
+    };
+    ASSERT_GT(3 * line, 39) << "the label holds fewer than three lines";
+    EXPECT_GT(inkInRows(0, line), 0u) << "the first line";
+    EXPECT_GT(inkInRows(line, 2 * line), 0u) << "the second line";
+    EXPECT_EQ(inkInRows(2 * line + 1, 39), 0u) << "a third line shows cut through at the label's foot";
 }
 
 TEST_F(BESearchViewsTest, HeaderTakesTheThemesColours) {
