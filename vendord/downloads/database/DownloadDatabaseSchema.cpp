@@ -156,6 +156,7 @@ const std::vector<DownloadDatabaseTable> kTables = {
       "store_genre_id INTEGER",
       "store_item_id INTEGER",
       "store_match_status INTEGER NOT NULL DEFAULT 0",
+      "store_metadata BLOB",
       "store_publication_version INTEGER DEFAULT 0",
       "store_preorder_id INTEGER",
       "store_purchase_date INTEGER",
