@@ -213,7 +213,8 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
             "download", _keepsDownloadIdentifiers ? download->databaseID() : 0, database());
         // Its transaction row first, so the download's row is written once, with the transaction's id.
         OBDictionary values = download->propertyValues();
-        if (auto transaction = _newTransactionForDownload(download.get(), database())) values.set("transaction_id", transaction->persistentID());
+        if (auto transaction = _newTransactionForDownload(download.get(), database()))
+            values.set("transaction_id", transaction->persistentID());
         auto row = DownloadEntity::initWithPropertyValues_inDatabase(values, database(), chosen);
         if (!row) break;
         int64_t id = row->persistentID();

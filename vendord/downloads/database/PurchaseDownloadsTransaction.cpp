@@ -380,7 +380,8 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
         return true;
     }
     // A download not yet started keeps the dictionary in its row: its folder and file wait for its start.
-    if (auto metadata = storeDownload->copyPropertyListData()) download->setValue_forProperty(OBValue(std::move(*metadata)), DownloadEntityPropertyStoreMetadata);
+    if (auto metadata = storeDownload->copyPropertyListData())
+        download->setValue_forProperty(OBValue(std::move(*metadata)), DownloadEntityPropertyStoreMetadata);
     int64_t downloadID = 0;
     bool started = false;
     if (Ref<DownloadEntity> existing = downloadForStoreDownload(storeDownload)) {
@@ -435,7 +436,8 @@ void PurchaseDownloadsTransaction::_writeStoreMetadataFileOfDownload(const Store
 
 void PurchaseDownloadsTransaction::_dropWaitingStoreMetadataOfDownload(int64_t downloadID) {
     // The file written next is newer than a dictionary a queue check left waiting in the row.
-    DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())->setValue_forProperty(OBValue(), DownloadEntityPropertyStoreMetadata);
+    DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())
+        ->setValue_forProperty(OBValue(), DownloadEntityPropertyStoreMetadata);
 }
 
 void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(

@@ -420,11 +420,12 @@ TEST_F(PurchaseReplaceTest, TheStoreQueuesListIsMergedLeavingDownloadsInFlightAl
 // writes the file at once and its dictionary wins.
 TEST_F(PurchaseReplaceTest, AQueuedDownloadsMetadataWaitsInItsRowUntilItStarts) {
     auto item = [](int64_t itemID, const std::string& title) {
-        return StoreDownload::initWithDictionary(OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
-                                                              {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
-                                                              {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
-                                                              {std::string(VSDownloadMetadataKeyCopyright), "(c) " + title},
-                                                              {std::string(VSDownloadMetadataKeyTitle), title}});
+        return StoreDownload::initWithDictionary(
+            OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                         {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
+                         {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                         {std::string(VSDownloadMetadataKeyCopyright), "(c) " + title},
+                         {std::string(VSDownloadMetadataKeyTitle), title}});
     };
     std::vector<Ref<StoreDownload>> listed{item(51, "Started"), item(7, "Queued")};
     ASSERT_TRUE(write([&](auto* t) {
@@ -433,7 +434,8 @@ TEST_F(PurchaseReplaceTest, AQueuedDownloadsMetadataWaitsInItsRowUntilItStarts) 
         return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
     }));
     auto rowOf = [&](int64_t itemID) {
-        return DownloadEntity::anyInDatabase_predicate(sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", itemID));
+        return DownloadEntity::anyInDatabase_predicate(
+            sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", itemID));
     };
     Ref<DownloadEntity> started = rowOf(51);
     ASSERT_TRUE(started);
@@ -441,7 +443,9 @@ TEST_F(PurchaseReplaceTest, AQueuedDownloadsMetadataWaitsInItsRowUntilItStarts) 
     EXPECT_FALSE(std::filesystem::exists(folder)) << "no folder while it waits";
     EXPECT_EQ(started->copyStoreDownloadMetadata()->valueForMetadataKey(VSDownloadMetadataKeyCopyright).stringValue(), "(c) Started");
 
-    ASSERT_TRUE(write([&](auto* t) { return DownloadEntity::initWithPersistentID_inDatabase(started->persistentID(), t->database())->moveStoreMetadataToFolder(); }));
+    ASSERT_TRUE(write([&](auto* t) {
+        return DownloadEntity::initWithPersistentID_inDatabase(started->persistentID(), t->database())->moveStoreMetadataToFolder();
+    }));
     Ref<StoreDownload> file = StoreDownload::initWithContentsOfFile(folder + "/MelodexMetadata.plist");
     ASSERT_TRUE(file) << "its start writes the file";
     EXPECT_EQ(file->valueForMetadataKey(VSDownloadMetadataKeyCopyright).stringValue(), "(c) Started");
