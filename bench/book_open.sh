@@ -23,13 +23,10 @@ guide=/usr/share/doc/ubuntu-packaging-guide-epub/ubuntu-packaging-guide.epub
 manuals=/usr/share/doc/live-manual/epub
 
 [[ -x "$tool" ]] || { echo "book_open.sh: no $tool; build first" >&2; exit 2; }
+# shellcheck source=bench/vyn-bench-packages.sh
+source "$(dirname "$0")/vyn-bench-packages.sh"
 if ! "$python" -c "import ebooklib" 2>/dev/null || [[ ! -f "$guide" ]] || [[ ! -d "$manuals" ]]; then
-    if [[ $(id -u) -eq 0 ]]; then
-        apt-get install -y python3-ebooklib ubuntu-packaging-guide-epub live-manual-epub >/dev/null
-    else
-        echo "book_open.sh: needs the packages python3-ebooklib, ubuntu-packaging-guide-epub and live-manual-epub" >&2
-        exit 2
-    fi
+    vyn_bench_packages book_open.sh python3-ebooklib ubuntu-packaging-guide-epub live-manual-epub
 fi
 
 scratch=$(mktemp -d /tmp/vyn-book-open-XXXXXX)

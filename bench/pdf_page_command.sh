@@ -18,14 +18,11 @@ mime=/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf
 live=$(ls /usr/share/doc/live-manual/pdf/live-manual.portrait.en.a4.pdf* 2>/dev/null | head -1 || true)
 
 [[ -x "$tool" ]] || { echo "pdf_page_command.sh: no $tool; build first" >&2; exit 2; }
+# shellcheck source=bench/vyn-bench-packages.sh
+source "$(dirname "$0")/vyn-bench-packages.sh"
 if ! command -v pdftoppm >/dev/null || [[ ! -f "$tasn1" ]] || [[ ! -f "$mime" ]]; then
-    if [[ $(id -u) -eq 0 ]]; then
-        apt-get install -y poppler-utils libtasn1-doc shared-mime-info live-manual-pdf >/dev/null
-        live=$(ls /usr/share/doc/live-manual/pdf/live-manual.portrait.en.a4.pdf* 2>/dev/null | head -1 || true)
-    else
-        echo "pdf_page_command.sh: needs the packages poppler-utils, libtasn1-doc and shared-mime-info" >&2
-        exit 2
-    fi
+    vyn_bench_packages pdf_page_command.sh poppler-utils libtasn1-doc shared-mime-info live-manual-pdf
+    live=$(ls /usr/share/doc/live-manual/pdf/live-manual.portrait.en.a4.pdf* 2>/dev/null | head -1 || true)
 fi
 
 scratch=$(mktemp -d /tmp/vyn-pdf-page-XXXXXX)

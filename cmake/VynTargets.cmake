@@ -17,7 +17,8 @@
 #       ${VYN_HELPERS_DIR}, whose path tests receive as VYN_HELPERS_DIR. The tests of
 #       its folder depend on it; tests of other folders name it in add_dependencies.
 #   vyn_executable(NAME name SOURCES files... [LINKS targets...])
-#       A program for people (tools, daemons); runs every linked library's registration.
+#       A program for people (tools, daemons); runs every linked library's registration. Its
+#       debug information goes to ${VYN_BIN_DIR}/.debug/<name>.debug (vyn_separate_debug).
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
 #   vyn_module(NAME name SOURCES files... [RESOURCES folder] [HOST_LINKS targets...])
@@ -332,7 +333,23 @@ function(vyn_executable)
   vyn_sanitizer_defaults(${ARG_NAME})
   vyn_record_target(${ARG_NAME} executable)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYN_BIN_DIR})
+  vyn_separate_debug(${ARG_NAME})
   install(TARGETS ${ARG_NAME} RUNTIME DESTINATION bin)
+endfunction()
+
+# A program for people keeps its code; its debug information and symbol table move to
+# ${VYN_BIN_DIR}/.debug/<program>.debug, which gdb, perf and addr2line find through the program's
+# debug link. The sanitizer build keeps them in the program, where its in-process symbolizer reads them.
+function(vyn_separate_debug exe)
+  if(VYN_SANITIZE OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(debug ${VYN_BIN_DIR}/.debug/${exe}.debug)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VYN_BIN_DIR}/.debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${exe}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE:${exe}>
+    VERBATIM)
 endfunction()
 
 function(vyn_benchmark)

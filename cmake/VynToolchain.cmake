@@ -31,10 +31,27 @@ endforeach()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 
+# Debug information stays in one .dwo file beside each object: a program or shared library links
+# only its skeleton and the line tables, so the bulk is not copied into every program that uses the
+# object, and links read less. The skeletons name their .dwo relative to the build folder, so the
+# shared compiler cache serves every checkout alike (gdb finds them run from the build folder).
+# The sanitizers' in-process symbolizer reads no .dwo files, so their build keeps the debug
+# information in the objects.
+include(CheckLinkerFlag)
+option(VYN_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
+if(VYN_SPLIT_DWARF AND NOT VYN_SANITIZE)
+  add_compile_options(-gsplit-dwarf -ggnu-pubnames -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${vyn_linker_option})
+  check_linker_flag(CXX "-Wl,--gdb-index" VYN_LINK_GDB_INDEX)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(VYN_LINK_GDB_INDEX)
+    add_link_options(-Wl,--gdb-index)
+  endif()
+endif()
+
 # Debug information compressed in the linked programs: a third of the size on disk. zstd packs it
 # a sixth smaller than zlib and gdb and addr2line read both; the sanitizers' in-process symbolizer
 # reads only zlib, so their build keeps that.
-include(CheckLinkerFlag)
 set(CMAKE_REQUIRED_LINK_OPTIONS ${vyn_linker_option})
 check_linker_flag(CXX "-Wl,--compress-debug-sections=zstd" VYN_LINK_COMPRESS_ZSTD)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)

@@ -147,6 +147,27 @@ TEST(GFPDFViewPage, StrokesAreTheirWidthAtTheScaleAndAtLeastAPixel) {
     }
 }
 
+// Text in a CJK font the file names but does not embed is drawn in the system's CJK font, for each of the four
+// character collections: every line has the ink of its glyphs.
+TEST(GFPDFViewPage, CJKTextInFontsTheFileDoesNotEmbedIsDrawn) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "cjk-text", doc);
+    ASSERT_TRUE(page);
+    Ref<OBError> error;
+    auto image = page->imageForBox_scale(GFPDFBox::Media, 1, &error);
+    ASSERT_TRUE(image) << (error ? error->localizedDescription() : "");
+    const char* collections[] = {"Japan1", "Korea1", "GB1", "CNS1"};
+    for (int line = 0; line < 4; ++line) {
+        const size_t baseline = size_t(792 - (700 - 100 * line));
+        int dark = 0;
+        for (size_t y = baseline - 44; y < baseline + 8; ++y)
+            for (size_t x = 72; x < 72 + 48 * 3; ++x) dark += image->pixelAt(x, y).green < 128;
+        // Three 48-point ideographs cover well over a thousand pixels; an empty line none.
+        EXPECT_GT(dark, 1000) << collections[line];
+    }
+}
+
 TEST(GFPDFViewPage, PageImagesAreBoundedByTheImageLimits) {
     GFPDFFixtureFolder files;
     Ref<GFPDFViewDocument> doc;

@@ -410,6 +410,46 @@ std::string strokesFile() {
     return onePageFile(content);
 }
 
+// Four lines of CJK text, one per character collection, each in a font the file names but does not embed,
+// as many CJK files do: the reader draws them in the system's CJK font. Lines at heights 700, 600, 500, 400.
+std::string cjkTextFile() {
+    struct Collection {
+        const char* ordering;
+        const char* encoding;
+        const char* text;  // UTF-16BE, in hexadecimal
+    };
+    const Collection collections[] = {{"Japan1", "UniJIS-UCS2-H", "65E5672C8A9E"},  // 日本語
+                                      {"Korea1", "UniKS-UCS2-H", "D55CAD6DC5B4"},   // 한국어
+                                      {"GB1", "UniGB-UCS2-H", "4E2D658765875B57"},  // 中文文字
+                                      {"CNS1", "UniCNS-UCS2-H", "7E414E2D6587"}};   // 繁中文
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    std::string fonts, content;
+    int line = 0;
+    for (const Collection& c : collections) {
+        std::string name = std::string("Serif-") + c.ordering;
+        int descriptor = b.add("<< /Type /FontDescriptor /FontName /" + name +
+                               " /Flags 6 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120"
+                               " /CapHeight 700 /StemV 80 >>");
+        int cid = b.add("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + name +
+                        " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + c.ordering +
+                        ") /Supplement 0 >> /FontDescriptor " + Builder::ref(descriptor) + " /DW 1000 >>");
+        int font = b.add("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /" + c.encoding +
+                         " /DescendantFonts [" + Builder::ref(cid) + "] >>");
+        fonts += " /C" + std::to_string(line) + " " + Builder::ref(font);
+        content += "BT /C" + std::to_string(line) + " 48 Tf 72 " + std::to_string(700 - 100 * line) + " Td <" +
+                   c.text + "> Tj ET\n";
+        ++line;
+    }
+    int stream = b.addStream("", content);
+    int page = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font <<" + fonts +
+                     " >> >> /Contents " + Builder::ref(stream) + " >>");
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(page) + "] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
 std::string hugePageFile() {
     return plainFile({{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
 }
@@ -443,7 +483,8 @@ std::vector<std::string> GFPDFFixtureWriter::fixtureNames() {
     return {"outline",        "rotated",      "password",       "empty-password", "annotations",
             "hostile-boxes",  "huge-page",    "cut",            "pages-N",        "claimed-pages",
             "shared-kids",    "repeated-kids", "deep-tree",     "nested-forms",   "content-flood",
-            "glyph-flood",    "nested-patterns", "huge-inline-image", "form-flood", "strokes"};
+            "glyph-flood",    "nested-patterns", "huge-inline-image", "form-flood", "strokes",
+            "cjk-text"};
 }
 
 bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error) {
@@ -453,6 +494,7 @@ bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& 
     if (name == "hostile-boxes") return writeBytes(path, hostileBoxesFile(), error);
     if (name == "huge-page") return writeBytes(path, hugePageFile(), error);
     if (name == "strokes") return writeBytes(path, strokesFile(), error);
+    if (name == "cjk-text") return writeBytes(path, cjkTextFile(), error);
     if (name == "claimed-pages") return writeBytes(path, claimedPagesFile(), error);
     // Each level names the level below twice, 20 levels: 2^20 pages of one page object, counted honestly.
     if (name == "shared-kids") return writeBytes(path, chainFile("A shared page", 20, 2), error);

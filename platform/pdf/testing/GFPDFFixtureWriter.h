@@ -7,6 +7,7 @@
 // (encrypted with an empty user password, copying forbidden), "annotations"
 // (highlight, link and popup annotations), "strokes" (rules of known widths),
 // "hostile-boxes", "huge-page",
+// "cjk-text" (four lines of Japanese, Korean, simplified and traditional Chinese in fonts it does not embed),
 // "cut" (the outline file cut short), "pages-N" (N pages of text with an
 // outline entry every ten pages), and hostile ones that cost a careless reader
 // far more than their size: "claimed-pages" (a root counting 2^31 − 1 pages over
