@@ -165,7 +165,8 @@ bool RKDriveRestoreEngine::isMigrate() const {
         OB_REPORT("-[RKDriveRestoreEngine isMigrate]", "Properties not set");
         return false;
     }
-    return properties()->deviceID() != RKDeviceUDID_Legacy();
+    if (!_deviceUDID) _deviceUDID = RKDeviceUDID_Legacy();
+    return properties()->deviceID() != *_deviceUDID;
 }
 
 bool RKDriveRestoreEngine::shouldVerifyDigests() const {
@@ -188,6 +189,7 @@ Ref<OBError> RKDriveRestoreEngine::restore() {
     static constexpr const char* kMethod = "-[RKDriveRestoreEngine restore]";
     Stopwatch watch;
     RK_LOG_DEFAULT(kFile, kMethod, "Starting restore from %@", settingsContext()->sourceIdentifier().value_or("(null)"));
+    _deviceUDID.reset();
     if (!settingsContext()->shouldRestoreSystemFiles()) RK_LOG_DEFAULT(kFile, kMethod, "Not restoring system files");
     RKLogDeviceProperties();
     settingsContext()->log();

@@ -174,6 +174,8 @@ private:
     Ref<RKKeyBag> _keybag;
     std::map<uint64_t, Ref<RKFileID>> _regularFileIDsByInodeNumber;
     std::optional<std::string> _temporaryDir;
+    // The device's own identifier, read once a restore: every file's path check asks whether it migrates.
+    mutable std::optional<std::string> _deviceUDID;
     // The sent downloads' records by their temporary paths, so the host's opens need no look-up. Changed
     // only while no download is being served (its opens read it on other threads).
     std::map<std::string, Ref<RKFile>> _downloading;

@@ -142,14 +142,31 @@ int TXDeviceIOSession::checkOpen(const std::string& path, int flags, int* allowe
 
     // The folder must resolve inside the device root, and the name itself must not be a link.
     std::string host = OBDeviceRoot::hostPath(path);
-    const std::string& root = _root;
     size_t slash = host.find_last_of('/');
-    std::string folder = realPath(slash == 0 ? "/" : host.substr(0, slash));
-    if (folder.empty()) return ENOENT;
-    if (root.empty() || !liesWithin(folder, root)) return EACCES;
+    std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+    if (int refused = checkFolder(folder)) return refused;
     struct stat st;
     if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
     if (allowedFlags) *allowedFlags = flags | O_NOFOLLOW;
+    return 0;
+}
+
+int TXDeviceIOSession::checkFolder(const std::string& folder) const {
+    struct stat now;
+    if (::stat(folder.c_str(), &now) == 0) {
+        std::lock_guard guard(_checkedLock);
+        auto checked = _checkedFolders.find(folder);
+        if (checked != _checkedFolders.end() && checked->second.device == now.st_dev && checked->second.inode == now.st_ino)
+            return 0;
+    }
+    std::string real = realPath(folder);
+    if (real.empty()) return ENOENT;
+    if (_root.empty() || !liesWithin(real, _root)) return EACCES;
+    struct stat resolved;
+    if (::stat(real.c_str(), &resolved) == 0) {
+        std::lock_guard guard(_checkedLock);
+        _checkedFolders.insert_or_assign(folder, CheckedFolder{resolved.st_dev, resolved.st_ino});
+    }
     return 0;
 }
 

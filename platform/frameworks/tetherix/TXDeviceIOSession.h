@@ -18,11 +18,14 @@
 #include "platform/frameworks/tetherix/Tetherix.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 class OBRegistry;
 
@@ -96,4 +99,15 @@ private:
     std::mutex _aheadLock;
     std::condition_variable _aheadDone;
     size_t _running = 0;
+    // Folders found inside the root this request, by host path, with the directory each led to: a
+    // transfer's thousands of files in a few folders resolve each folder once, then stat it to see that it
+    // still leads to that directory (the host's frames cannot move folders).
+    struct CheckedFolder {
+        dev_t device;
+        ino_t inode;
+    };
+    mutable std::mutex _checkedLock;
+    mutable std::map<std::string, CheckedFolder, std::less<>> _checkedFolders;
+    // 0 when the folder leads to a directory inside the root; else ENOENT or EACCES.
+    int checkFolder(const std::string& folder) const;
 };

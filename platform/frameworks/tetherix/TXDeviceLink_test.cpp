@@ -12,6 +12,7 @@
 #include "platform/system/PSPairgateService.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -649,6 +650,35 @@ TEST(TXDeviceLink, TheHostReachesOnlyTheDeviceFilesTheRequestNamesInTheWayItAllo
     ASSERT_EQ(outcome.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(outcome[i], cases[i].expectedErrno) << cases[i].name;
     EXPECT_EQ(OBData::dataWithContentsOfFile(outside + "/secret")->toString(), "secret");
+    EXPECT_FALSE(fm->fileExistsAtPath(outside + "/new.txt"));
+    fm->removeItemAtPath(outside);
+}
+
+// A request's folders are resolved once; a folder swapped for a link outside the root mid-request is
+// still refused.
+TEST(TXDeviceLink, AFolderSwappedForALinkOutsideDuringARequestIsRefused) {
+    OBTemporaryDeviceRoot root;
+    auto* fm = OBFileManager::defaultManager();
+    std::filesystem::create_directories(OBDeviceRoot::hostPath("/var/mobile/dir"));
+    char outsidePattern[] = "/tmp/vyn-outside-XXXXXX";
+    std::string outside = ::mkdtemp(outsidePattern);
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<int> outcome;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        for (int turn = 0; turn < 3; ++turn) {
+            int fd = io.open("/var/mobile/dir/new.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            outcome.push_back(fd >= 0 ? 0 : io.lastErrno());
+            if (fd >= 0) io.close(fd);
+            if (turn == 1) {
+                std::filesystem::rename(OBDeviceRoot::hostPath("/var/mobile/dir"), OBDeviceRoot::hostPath("/var/mobile/moved"));
+                fm->createSymbolicLinkAtPath(OBDeviceRoot::hostPath("/var/mobile/dir"), outside);
+            }
+        }
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+    TXDownloadFile(link.connection, "B/x", "/var/mobile/dir/new.txt", {}, nullptr);
+    EXPECT_EQ(outcome, (std::vector<int>{0, 0, EACCES}));
     EXPECT_FALSE(fm->fileExistsAtPath(outside + "/new.txt"));
     fm->removeItemAtPath(outside);
 }

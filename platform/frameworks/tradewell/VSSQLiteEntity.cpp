@@ -11,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSSQLiteQueryDescriptor.h"
 #include "platform/frameworks/tradewell/VSSQLiteStatement.h"
 
+#include <algorithm>
 #include <map>
 
 OB_REGISTERS(VSSQLiteEntity);
@@ -119,7 +120,8 @@ bool VSSQLiteEntity::setValuesWithDictionary(const OBDictionary& values) {
     Split split;
     if (!splitWrite(*_entityClass, values, split)) return false;
     if (split.empty()) return true;
-    return _database->performTransactionWithBlock([&] {
+    // One statement is atomic already: a savepoint around it would only copy the pages it touches.
+    auto write = [&] {
         for (const auto& [table, columns] : split) {
             if (!table.empty()) {
                 if (!writeJoinedValues(table, columns)) return false;
@@ -138,7 +140,11 @@ bool VSSQLiteEntity::setValuesWithDictionary(const OBDictionary& values) {
                 return false;
         }
         return true;
-    });
+    };
+    if (split.size() > 1 || !split.begin()->first.empty()) return _database->performTransactionWithBlock(write);
+    bool written = false;
+    _database->dispatchBlockSync([&] { written = write(); });
+    return written;
 }
 
 int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescription* entityClass, const OBDictionary& values,
@@ -150,7 +156,7 @@ int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescript
     if (!splitWrite(*entityClass, kept, split)) return 0;
     int64_t persistentID = 0;
     // The row exists only once its transaction committed: a failed COMMIT answers no row.
-    bool committed = database->performTransactionWithBlock([&] {
+    auto insert = [&] {
         const auto& own = split[""];
         std::string columns;
         OBArray bindings;
@@ -174,7 +180,13 @@ int64_t VSSQLiteEntity::insertRowWithPropertyValues(const VSSQLiteEntityDescript
                 return false;
             }
         return true;
-    });
+    };
+    // A row of its own table alone is one statement, atomic without a savepoint around it; on the queue
+    // all the same, so the id read after it is its own.
+    bool joined = std::any_of(split.begin(), split.end(), [](const auto& part) { return !part.first.empty(); });
+    bool committed = false;
+    if (joined) committed = database->performTransactionWithBlock(insert);
+    else database->dispatchBlockSync([&] { committed = insert(); });
     return committed ? persistentID : 0;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
 
@@ -156,6 +157,7 @@ const std::vector<DownloadDatabaseTable> kTables = {
       "store_genre_id INTEGER",
       "store_item_id INTEGER",
       "store_match_status INTEGER NOT NULL DEFAULT 0",
+      "store_metadata BLOB",
       "store_publication_version INTEGER DEFAULT 0",
       "store_preorder_id INTEGER",
       "store_purchase_date INTEGER",
@@ -668,13 +670,19 @@ int64_t integerOfQuery(VSSQLiteDatabase* database, const std::string& sql, const
 int64_t DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database) {
     if (std::find(std::begin(kSequencedTables), std::end(kSequencedTables), table) == std::end(kSequencedTables)) return chosen;
     const std::string name(table);
+    // What this connection gave last is kept while no other one commits (a merge of thousands of rows asks
+    // once); a rolled-back id is then skipped, never given again.
+    const std::string kept = "pid_sequence." + name;
+    std::optional<int64_t> given = database->keptIntegerForKey(kept);
     // The table's own largest too: a build that knew no sequence may have added rows since.
-    int64_t given = std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {name}),
-                             integerOfQuery(database, "SELECT MAX(pid) FROM " + name, {}));
-    int64_t id = chosen > 0 ? chosen : given + 1;
+    if (!given)
+        given = std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {name}),
+                         integerOfQuery(database, "SELECT MAX(pid) FROM " + name, {}));
+    int64_t id = chosen > 0 ? chosen : *given + 1;
     // Without its sequence (a file whose setup failed) the id stays SQLite's choice, as before.
-    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {name, std::max(given, id)}))
+    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {name, std::max(*given, id)}))
         return chosen;
+    database->keepInteger_forKey(std::max(*given, id), kept);
     return id;
 }
 

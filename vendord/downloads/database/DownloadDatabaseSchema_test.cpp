@@ -169,6 +169,7 @@ const std::vector<ExpectedTable> kExpected = {
       {"store_genre_id", "INTEGER", 0, "", 0},
       {"store_item_id", "INTEGER", 0, "", 0},
       {"store_match_status", "INTEGER", 1, "0", 0},
+      {"store_metadata", "BLOB", 0, "", 0},
       {"store_publication_version", "INTEGER", 0, "0", 0},
       {"store_preorder_id", "INTEGER", 0, "", 0},
       {"store_purchase_date", "INTEGER", 0, "", 0},

@@ -286,9 +286,25 @@ OBValue DownloadEntity::copyDownloadingAudetLibraryItem() {
 }
 
 Ref<StoreDownload> DownloadEntity::copyStoreDownloadMetadata() {
-    std::string path = DownloadDirectoryPathForDownloadID(persistentID(), false) + "/MelodexMetadata.plist";
+    OBValue waiting = valueForProperty(DownloadEntityPropertyStoreMetadata);
+    if (waiting.isData())
+        if (auto kept = StoreDownload::initWithPropertyListData(waiting.data())) return kept;
+    std::string path = DownloadDirectoryPathForDownloadID(persistentID(), false) + "/" + std::string(DownloadStoreMetadataFileName);
     if (auto stored = StoreDownload::initWithContentsOfFile(path)) return stored;
     return StoreDownload::initWithDownload(this);
+}
+
+bool DownloadEntity::moveStoreMetadataToFolder() {
+    OBValue waiting = valueForProperty(DownloadEntityPropertyStoreMetadata);
+    if (!waiting.isData()) return true;
+    std::string path = DownloadDirectoryPathForDownloadID(persistentID(), true) + "/" + std::string(DownloadStoreMetadataFileName);
+    Ref<OBError> error;
+    // Left in the row when the file cannot be written: the next start tries again, readers still find it.
+    if (!waiting.data().writeToFile_options_error(path, 0, &error)) {
+        VSDebugLog(1, "DownloadEntity: could not write the metadata of download %lld: %@", (long long)persistentID(), error);
+        return false;
+    }
+    return setValue_forProperty(OBValue(), DownloadEntityPropertyStoreMetadata);
 }
 
 OBDictionary DownloadEntity::copyAdditionalMetadataForStoreDownload(const StoreDownload* storeDownload) {

@@ -26,6 +26,8 @@ class VSDownloadMetadata;
 inline constexpr std::string_view DownloadEntityPropertyPhaseOrWaiting = "IFNULL(download_state.phase, \"VSDownloadPhaseWaiting\")";
 inline constexpr std::string_view DownloadEntityPropertyClientBundleID = "IFNULL(application_id.bundle_id, download.client_id)";
 inline constexpr std::string_view DownloadEntityPropertyPhase = "download_state.phase";
+// The store's dictionary (binary property list) of a queued download not yet started; null once in its folder.
+inline constexpr std::string_view DownloadEntityPropertyStoreMetadata = "store_metadata";
 
 class DownloadEntity : public VSSQLiteEntityOf<DownloadEntity> {
 public:
@@ -43,7 +45,12 @@ public:
     void resetAssetURLs();
     // The media-library item of a media download that is downloading, or null.
     OBValue copyDownloadingAudetLibraryItem();
+    // The store's dictionary of the download: the one kept in its row until it starts, else its folder's
+    // metadata file, else one rebuilt from the row.
     Ref<StoreDownload> copyStoreDownloadMetadata();
+    // A queued download's dictionary waits in its row (no folder made per queued download); at its start
+    // it becomes the folder's metadata file. False when a dictionary waited and could not be written.
+    bool moveStoreMetadataToFolder();
     OBDictionary copyAdditionalMetadataForStoreDownload(const StoreDownload* storeDownload);
     Ref<DownloadsChangeset> setAssetsUsingDownload(const Download* download);
     Ref<DownloadsChangeset> failWithError(const Ref<OBError>& error);

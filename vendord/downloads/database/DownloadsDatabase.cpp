@@ -104,6 +104,9 @@ void DownloadsDatabase::_setupDatabase(VSSQLiteDatabase* database) {
         database->executeSQL_bindings(attach, {updates});
     }
     database->executeSQL("PRAGMA journal_mode=WAL;");
+    // The journals of savepoints and statements inside a long merge stay in memory instead of spilling to a
+    // temporary file page by page.
+    database->executeSQL("PRAGMA temp_store = MEMORY;");
     // Every download and purchase change commits on this queue: none waits for a checkpoint.
     database->setCheckpointsOffQueue();
     database->performTransactionWithBlock([&] {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The store's dictionary of a download, in its scratch folder.
+inline constexpr std::string_view DownloadStoreMetadataFileName = "MelodexMetadata.plist";
+
 // The downloads root on the host, made with its parent folders when missing.
 std::string DownloadsRootDirectoryPath();
 // The root plus the download id in decimal; made only when asked (a failure is ignored).

@@ -211,12 +211,14 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
         int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(
             "download", _keepsDownloadIdentifiers ? download->databaseID() : 0, database());
-        auto row = DownloadEntity::initWithPropertyValues_inDatabase(download->propertyValues(), database(), chosen);
+        // Its transaction row first, so the download's row is written once, with the transaction's id.
+        OBDictionary values = download->propertyValues();
+        if (auto transaction = _newTransactionForDownload(download.get(), database()))
+            values.set("transaction_id", transaction->persistentID());
+        auto row = DownloadEntity::initWithPropertyValues_inDatabase(values, database(), chosen);
         if (!row) break;
         int64_t id = row->persistentID();
         download->setDatabaseID(id);
-        if (auto transaction = _newTransactionForDownload(download.get(), database()))
-            row->setValue_forProperty(transaction->persistentID(), "transaction_id");
         if (!download->externalPropertyValues().empty())
             setExternalPropertyValues_forDownloadWithID(download->externalPropertyValues(), id);
         Ref<DownloadsChangeset> assets = row->setAssetsUsingDownload(download.get());

@@ -321,10 +321,12 @@ int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const St
         downloadID = existing->persistentID();
         VSDebugLog(2, "%@: Updating existing download: %lld", kClassName, (long long)downloadID);
         updateDownloadEntityWithIdentifier_withDownload(downloadID, download.get());
+        _dropWaitingStoreMetadataOfDownload(downloadID);
     } else if (context.placeholderID && context.single) {
         downloadID = context.placeholderID;
         VSDebugLog(2, "%@: Updating placeholder download: %lld", kClassName, (long long)downloadID);
         updateDownloadEntityWithIdentifier_withDownload(downloadID, download.get());
+        _dropWaitingStoreMetadataOfDownload(downloadID);
         context.placeholderID = 0;
         *isNew = true;
     } else {
@@ -334,10 +336,7 @@ int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const St
         downloadID = context.anchorID = added->ids().front();
         *isNew = true;
     }
-    Ref<OBError> error;
-    std::string folder = DownloadDirectoryPathForDownloadID(downloadID, true);
-    if (!storeDownload->writeToFile_options_error(folder + "/MelodexMetadata.plist", 0, &error))
-        VSDebugLog(1, "%@: Could not write metadata of download %lld: %@", kClassName, (long long)downloadID, error);
+    _writeStoreMetadataFileOfDownload(storeDownload, downloadID);
     return downloadID;
 }
 
@@ -376,11 +375,15 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
     Ref<Download> download = _newStoreRowForStoreDownload(storeDownload);
     if (!accountID.isNull()) download->setValue_forProperty(accountID, "store_account_id");
     if (download->valueForProperty("is_store_queued").isNull()) download->setValue_forProperty(true, "is_store_queued");
-    if (VSDebugShouldUseGallimartd() && software && compatible) {
+    if (software && compatible && VSDebugShouldUseGallimartd()) {
         divert.push_back(Ref<StoreDownload>(const_cast<StoreDownload*>(storeDownload)));
         return true;
     }
+    // A download not yet started keeps the dictionary in its row: its folder and file wait for its start.
+    if (auto metadata = storeDownload->copyPropertyListData())
+        download->setValue_forProperty(OBValue(std::move(*metadata)), DownloadEntityPropertyStoreMetadata);
     int64_t downloadID = 0;
+    bool started = false;
     if (Ref<DownloadEntity> existing = downloadForStoreDownload(storeDownload)) {
         downloadID = existing->persistentID();
         std::string phase = existing->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue();
@@ -389,6 +392,7 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
             // Still wanted, so not pruned; what it is doing is left alone.
             VSDebugLog(2, "%@: Skipping queue update to in flight download: %llu with downloadPhase: %@", kClassName,
                        (unsigned long long)downloadID, phase);
+            started = true;
         } else {
             VSDebugLog(2, "%@: Resetting existing download: %llu phase: %@ with store queue download", kClassName,
                        (unsigned long long)downloadID, phase);
@@ -419,11 +423,21 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
         return true;
     }
     prune.erase(downloadID);
+    if (started) _writeStoreMetadataFileOfDownload(storeDownload, downloadID);
+    return true;
+}
+
+void PurchaseDownloadsTransaction::_writeStoreMetadataFileOfDownload(const StoreDownload* storeDownload, int64_t downloadID) {
     Ref<OBError> error;
     std::string folder = DownloadDirectoryPathForDownloadID(downloadID, true);
-    if (!storeDownload->writeToFile_options_error(folder + "/MelodexMetadata.plist", 0, &error))
+    if (!storeDownload->writeToFile_options_error(folder + "/" + std::string(DownloadStoreMetadataFileName), 0, &error))
         VSDebugLog(1, "%@: Could not write metadata of download %lld: %@", kClassName, (long long)downloadID, error);
-    return true;
+}
+
+void PurchaseDownloadsTransaction::_dropWaitingStoreMetadataOfDownload(int64_t downloadID) {
+    // The file written next is newer than a dictionary a queue check left waiting in the row.
+    DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())
+        ->setValue_forProperty(OBValue(), DownloadEntityPropertyStoreMetadata);
 }
 
 void PurchaseDownloadsTransaction::_divertSoftwarePurchase_withDownloadQueueResponse_withClientIdenfier(

@@ -83,6 +83,9 @@ private:
     // One store download of the queue's list; false on a failure that ends the merge.
     bool _mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload, const OBValue& accountID,
                                                               std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert);
+    // The store download's dictionary as the metadata file of the download's folder (made here); a failure is logged.
+    void _writeStoreMetadataFileOfDownload(const StoreDownload* storeDownload, int64_t downloadID);
+    void _dropWaitingStoreMetadataOfDownload(int64_t downloadID);
     void _getInsertOrderID_nextOrderID_afterPurchaseID(double* insert, double* next, int64_t purchaseID);
     double _maxOrderIdentifier();
     void _noteOrderIdentifier(double order);

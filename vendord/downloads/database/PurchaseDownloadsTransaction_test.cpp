@@ -412,7 +412,51 @@ TEST_F(PurchaseReplaceTest, TheStoreQueuesListIsMergedLeavingDownloadsInFlightAl
     EXPECT_EQ(phaseOf(row(35)->persistentID()), VSDownloadPhasePaused) << "a preorder waits paused";
     Ref<DownloadEntity> incompatible = row(36);
     EXPECT_TRUE(!incompatible || ended(incompatible->persistentID())) << "an application the device cannot run is pruned";
-    EXPECT_TRUE(std::filesystem::is_regular_file(DownloadDirectoryPathForDownloadID(added->persistentID(), false) + "/MelodexMetadata.plist"));
+    EXPECT_EQ(added->copyStoreDownloadMetadata()->title(), "New") << "its dictionary is kept until it starts";
+}
+
+// A queued download's folder and metadata file wait for its start: a long queue makes no folder per book.
+// Its dictionary, keys the row has no column for among them, reads back meanwhile; a purchase of the item
+// writes the file at once and its dictionary wins.
+TEST_F(PurchaseReplaceTest, AQueuedDownloadsMetadataWaitsInItsRowUntilItStarts) {
+    auto item = [](int64_t itemID, const std::string& title) {
+        return StoreDownload::initWithDictionary(
+            OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                         {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
+                         {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                         {std::string(VSDownloadMetadataKeyCopyright), "(c) " + title},
+                         {std::string(VSDownloadMetadataKeyTitle), title}});
+    };
+    std::vector<Ref<StoreDownload>> listed{item(51, "Started"), item(7, "Queued")};
+    ASSERT_TRUE(write([&](auto* t) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            t->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1));
+        return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
+    }));
+    auto rowOf = [&](int64_t itemID) {
+        return DownloadEntity::anyInDatabase_predicate(
+            sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", itemID));
+    };
+    Ref<DownloadEntity> started = rowOf(51);
+    ASSERT_TRUE(started);
+    const std::string folder = DownloadDirectoryPathForDownloadID(started->persistentID(), false);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "no folder while it waits";
+    EXPECT_EQ(started->copyStoreDownloadMetadata()->valueForMetadataKey(VSDownloadMetadataKeyCopyright).stringValue(), "(c) Started");
+
+    ASSERT_TRUE(write([&](auto* t) {
+        return DownloadEntity::initWithPersistentID_inDatabase(started->persistentID(), t->database())->moveStoreMetadataToFolder();
+    }));
+    Ref<StoreDownload> file = StoreDownload::initWithContentsOfFile(folder + "/MelodexMetadata.plist");
+    ASSERT_TRUE(file) << "its start writes the file";
+    EXPECT_EQ(file->valueForMetadataKey(VSDownloadMetadataKeyCopyright).stringValue(), "(c) Started");
+    EXPECT_TRUE(started->valueForProperty(DownloadEntityPropertyStoreMetadata).isNull()) << "and empties the row's copy";
+    EXPECT_EQ(started->copyStoreDownloadMetadata()->title(), "Started");
+
+    ASSERT_TRUE(queueAndReplace(purchase(7), answer({{7, 70}})));
+    Ref<DownloadEntity> bought = rowOf(7);
+    ASSERT_TRUE(bought);
+    EXPECT_TRUE(bought->valueForProperty(DownloadEntityPropertyStoreMetadata).isNull());
+    EXPECT_EQ(bought->copyStoreDownloadMetadata()->title(), "Item 7") << "the purchase's dictionary, not the queue's";
 }
 
 // A queue counted while a finished download's report was still on its way lists that download again;

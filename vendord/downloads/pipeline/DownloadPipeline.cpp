@@ -500,6 +500,8 @@ void DownloadPipeline::_performInTransaction(DownloadsTransaction* transaction, 
     int64_t result = response->result();
     Ref<PipelineDownloadTaskState> state = PipelineDownloadTaskState::initWithPrepareDownloadResponse(response);
     bool transfers = result == PrepareDownloadResultPrepared || result == PrepareDownloadResultFinishOnly;
+    if (transfers)
+        if (auto row = DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database())) row->moveStoreMetadataToFolder();
     if (!response->ignoresDownloadHandler() && transfers) {
         OBDictionary values = _downloadSessionPropertyValuesWithPhase_taskState_databaseSession(std::string(VSDownloadPhaseDownloading), state.get(), transaction);
         Ref<OBObject> manager = handlerManager();

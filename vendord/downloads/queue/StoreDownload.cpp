@@ -160,6 +160,11 @@ Ref<StoreDownload> StoreDownload::initWithContentsOfFile(const std::string& path
     return plist.isDictionary() ? initWithDictionary(plist.dictionary()) : nullptr;
 }
 
+Ref<StoreDownload> StoreDownload::initWithPropertyListData(const OBData& data) {
+    OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, nullptr);
+    return plist.isDictionary() ? initWithDictionary(plist.dictionary()) : nullptr;
+}
+
 Ref<StoreDownload> StoreDownload::initWithDownload(DownloadEntity* download) {
     Ref<StoreDownload> record = initWithDictionary({});
     if (!download) return record;
@@ -196,15 +201,14 @@ Ref<StoreDownload> StoreDownload::initWithDownload(DownloadEntity* download) {
     return record;
 }
 
+std::optional<OBData> StoreDownload::copyPropertyListData(Ref<OBError>* outError) const {
+    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(dictionary()), OBPropertyListBinaryFormat_v1_0,
+                                                                                  0, outError);
+}
+
 bool StoreDownload::writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const {
-    Ref<OBError> error;
-    auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(dictionary()),
-                                                                                     OBPropertyListBinaryFormat_v1_0, 0, &error);
-    if (!data) {
-        if (outError) *outError = error;
-        return false;
-    }
-    return data->writeToFile_options_error(path, options, outError);
+    auto data = copyPropertyListData(outError);
+    return data && data->writeToFile_options_error(path, options, outError);
 }
 
 OBValue StoreDownload::matchedStatus() const {

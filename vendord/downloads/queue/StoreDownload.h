@@ -4,8 +4,10 @@
 // download, or rebuilt from the download's row) and the files it is made of.
 
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
+#include "platform/core/OBData.h"
 #include "vendord/downloads/install/DownloadAsset.h"
 
+#include <optional>
 #include <vector>
 
 class DownloadEntity;
@@ -17,6 +19,10 @@ public:
     // None when the file is missing or holds no dictionary.
     static Ref<StoreDownload> initWithContentsOfFile(const std::string& path);
     static Ref<StoreDownload> initWithDownload(DownloadEntity* download);
+    // None when the bytes are no property list of a dictionary.
+    static Ref<StoreDownload> initWithPropertyListData(const OBData& data);
+    // The dictionary as a binary property list, the bytes of the metadata file; none when it cannot be written.
+    std::optional<OBData> copyPropertyListData(Ref<OBError>* outError = nullptr) const;
     // A binary property list of the dictionary; false with the error when it cannot be written.
     bool writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const;
 
