@@ -414,14 +414,18 @@ bool OBSQLiteStoreEngine::select(const OBStoreQuery& query, bool withSort, bool&
 }
 
 bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out,
-                                    Ref<OBError>* outError) {
+                                    Ref<OBError>* outError, const std::function<bool(int64_t)>& keyOnly) {
     return select(query, true, translated, outError, [&](OBSQLTranslator& t) {
         std::vector<OBValue> bindings = t.bindings();
         OBSQLiteStatement& s = reading("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
                                        t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
         s.bindAll(bindings);
         const Layout& l = layout(query.entity);
-        while (s.step()) out.push_back(readRow(s, query.entity, l));
+        while (s.step()) {
+            const int64_t key = s.integer(0);
+            if (keyOnly && keyOnly(key)) out.push_back(OBStoreRow{key, s.integer(1), {}});
+            else out.push_back(readRow(s, query.entity, l));
+        }
     });
 }
 
