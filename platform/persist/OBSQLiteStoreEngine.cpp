@@ -190,13 +190,16 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
     bool readOnly = options[OBReadOnlyPersistentStoreOption].boolValue();
     try {
         if (!readOnly) begin();
-        SQLite::Statement tables(*_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        // A store in memory starts empty and is never opened again.
+        const bool inMemory = _path.empty();
         bool hasMetadata = false, hasOtherTables = false;
-        while (tables.executeStep()) {
-            if (tables.getColumn(0).getString() == "OB_METADATA") hasMetadata = true;
-            else hasOtherTables = true;
+        if (!inMemory) {
+            SQLite::Statement tables(*_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+            while (tables.executeStep()) {
+                if (tables.getColumn(0).getString() == "OB_METADATA") hasMetadata = true;
+                else hasOtherTables = true;
+            }
         }
-        tables.reset();
         OBDictionary hashes = _model->entityVersionHashesByName();
         OBArray versionIdentifiers;
         for (const auto& id : _model->versionIdentifiers()) versionIdentifiers.push_back(OBValue(id));
@@ -213,7 +216,8 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
                                      {std::string(OBStoreModelVersionHashesKey), OBValue(hashes)},
                                      {std::string(OBStoreModelVersionIdentifiersKey), OBValue(versionIdentifiers)}};
             writeMetadata(_metadata);
-            writeValue(kModelKey, OBValue(_model->dictionaryRepresentation()));
+            // The model is kept for a later open to migrate from, which a store in memory never has.
+            if (!inMemory) writeValue(kModelKey, OBValue(_model->dictionaryRepresentation()));
             commit();
             return true;
         }
