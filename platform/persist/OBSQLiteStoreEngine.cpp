@@ -210,7 +210,7 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
                                                                "The file is a SQLite database of something else",
                                                                {{std::string(OBFilePathErrorKey), OBValue(_path)}}));
             }
-            obSQLCreateSchema(*_db, _model);
+            obSQLCreateSchema(*_db, _model, !(inMemory && options[OBInMemoryStoreWithoutIndexesOption].boolValue()));
             _metadata = OBDictionary{{std::string(OBStoreTypeKey), OBValue(std::string(OBSQLiteStoreType))},
                                      {std::string(OBStoreUUIDKey), OBValue(_identifier)},
                                      {std::string(OBStoreModelVersionHashesKey), OBValue(hashes)},
