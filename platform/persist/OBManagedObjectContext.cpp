@@ -1318,35 +1318,45 @@ bool OBManagedObjectContext::fetchObjects(OBFetchRequest* request, OBEntityDescr
     bool filterInMemory = false, sortInMemory = pending || stores.size() > 1;
     OBPredicate* predicate = request->predicate();
     std::vector<Ref<OBManagedObject>> found;
+    std::vector<std::pair<Ref<OBPersistentStore>, std::vector<OBStoreRow>>> read;
     if (_coordinator) {
+        // Held only while the rows are read; the objects are made from them after.
         std::lock_guard lock(_coordinator->storeLock());
         for (const auto& store : stores) {
             OBStoreQuery query{entity, predicate, &request->sortDescriptors(),
                                windowInStore ? request->fetchLimit() : 0, windowInStore ? request->fetchOffset() : 0};
+            // A registered object keeps its own values (objectForRow): its row's are not read.
+            auto held = [&](int64_t key) {
+                OBManagedObject* o = _registered.find(ObjectKey{store->_serial, entity, key});
+                return o && !o->_fault;
+            };
             std::vector<OBStoreRow> rows;
             bool translated = false;
-            if (!store->_engine->fetchRows(query, translated, rows, outError)) return false;
+            if (!store->_engine->fetchRows(query, translated, rows, outError, held)) return false;
             if (!translated) {
                 // Memory orders (and perhaps filters) what SQL cannot.
                 windowInStore = false;
                 sortInMemory = true;
                 query.sortDescriptors = nullptr;
                 query.limit = query.offset = 0;
-                if (!store->_engine->fetchRows(query, translated, rows, outError)) return false;
+                if (!store->_engine->fetchRows(query, translated, rows, outError, held)) return false;
                 if (!translated) {
                     filterInMemory = true;
                     query.predicate = nullptr;
-                    if (!store->_engine->fetchRows(query, translated, rows, outError)) return false;
+                    if (!store->_engine->fetchRows(query, translated, rows, outError, held)) return false;
                 }
             }
-            found.reserve(found.size() + rows.size());
-            _registered.reserve(rows.size());
-            // The rows are spent here: each moves into its object rather than being copied.
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (i + kPrefetchAhead < rows.size())
-                    _registered.prefetch(ObjectKey{store->_serial, entity, rows[i + kPrefetchAhead].key});
-                found.push_back(objectForRow(entity, store.get(), std::move(rows[i])));
-            }
+            read.emplace_back(store, std::move(rows));
+        }
+    }
+    for (auto& [store, rows] : read) {
+        found.reserve(found.size() + rows.size());
+        _registered.reserve(rows.size());
+        // The rows are spent here: each moves into its object rather than being copied.
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i + kPrefetchAhead < rows.size())
+                _registered.prefetch(ObjectKey{store->_serial, entity, rows[i + kPrefetchAhead].key});
+            found.push_back(objectForRow(entity, store.get(), std::move(rows[i])));
         }
     }
     auto matches = [&](OBManagedObject* o) { return !predicate || predicate->evaluateWithObject(OBValue(o)); };

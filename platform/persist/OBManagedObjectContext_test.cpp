@@ -714,3 +714,39 @@ TEST(OBManagedObjectContext, RegisteredObjectsStayFoundWhileMostOfThemGo) {
     ASSERT_EQ(again.size(), kept.size() + 1);
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(again[i].objectAs<OBManagedObject>(), kept[i]);
 }
+
+// A fetch reads only the keys of the rows whose objects the context already holds: each held object keeps its own
+// values, while a fault and an object new to the context take the store's, all in the order the store gives.
+TEST(OBManagedObjectContext, AFetchAgainKeepsHeldObjectsAndFillsFaultsAndNewOnesFromTheStore) {
+    TempDir dir;
+    auto c = openStore(makeModel(), dir.file("again.sqlite"));
+    auto writer = makeContext(c.get());
+    std::vector<Ref<OBManagedObject>> written;
+    for (const char* title : {"a", "b", "c"}) written.push_back(insert(writer.get(), "Item", {{"title", OBValue(title)}}));
+    ASSERT_TRUE(writer->save(nullptr));
+
+    auto reader = makeContext(c.get());
+    auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+    request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("title", true)});
+    OBArray first = reader->executeFetchRequest_error(request.get(), nullptr).array();
+    ASSERT_EQ(first.size(), 3u);
+    auto held = first[0].objectAs<OBManagedObject>(), faulted = first[1].objectAs<OBManagedObject>();
+    held->setValue_forKey(OBValue("a unsaved"), "artist");
+    reader->refreshObject_mergeChanges(faulted.get(), false);
+
+    // The store moves on behind the reader's back (no merge), and gains a book.
+    written[0]->setValue_forKey(OBValue("a2"), "title");
+    written[1]->setValue_forKey(OBValue("b2"), "title");
+    insert(writer.get(), "Item", {{"title", OBValue("d")}});
+    ASSERT_TRUE(writer->save(nullptr));
+
+    request->setIncludesPendingChanges(false);
+    OBArray again = reader->executeFetchRequest_error(request.get(), nullptr).array();
+    std::vector<std::string> titles;
+    for (const OBValue& v : again) titles.push_back(v.objectAs<OBManagedObject>()->valueForKey("title").string());
+    EXPECT_EQ(titles, (std::vector<std::string>{"a", "b2", "c", "d"})) << "held a keeps its title; the fault reads b2";
+    EXPECT_EQ(again[0].objectAs<OBManagedObject>(), held);
+    EXPECT_EQ(held->valueForKey("artist"), OBValue("a unsaved"));
+    EXPECT_EQ(again[1].objectAs<OBManagedObject>(), faulted);
+    EXPECT_FALSE(faulted->isFault());
+}

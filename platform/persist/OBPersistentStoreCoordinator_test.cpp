@@ -383,3 +383,35 @@ TEST(OBPersistentStoreCoordinator, StoredValuesReadBackAsTheirAttributesHoldThem
         EXPECT_EQ(v.typeEncoding(), k.encoding) << k.row << " " << k.key;
     }
 }
+
+// A store in memory made without indexes answers as one with them; a file keeps its indexes whatever it is told.
+TEST(OBPersistentStoreCoordinator, AStoreInMemoryWithoutIndexesAnswersAsOneWithThem) {
+    const OBDictionary without{{std::string(OBInMemoryStoreWithoutIndexesOption), OBValue(true)}};
+    auto titlesFrom = [](OBPersistentStoreCoordinator* c) {
+        auto ctx = makeContext(c);
+        for (int n = 0; n < 50; ++n)
+            insert(ctx.get(), "Item", {{"storeID", OBValue("s" + std::to_string(n % 5))}, {"title", OBValue("t" + std::to_string(n))}});
+        EXPECT_TRUE(ctx->save(nullptr));
+        auto request = OBFetchRequest::fetchRequestWithEntityName("Item");
+        request->setPredicate(OBPredicate::predicateWithFormat("storeID == %@", std::string("s3")));
+        request->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending("title", true)});
+        auto reader = makeContext(c);
+        const OBValue found = reader->executeFetchRequest_error(request.get(), nullptr);
+        std::vector<std::string> titles;
+        for (const OBValue& v : found.array()) titles.push_back(v.objectAs<OBManagedObject>()->valueForKey("title").string());
+        return titles;
+    };
+    auto indexed = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+    auto plain = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+    ASSERT_TRUE(indexed->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {}, nullptr));
+    ASSERT_TRUE(plain->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", without, nullptr));
+    const std::vector<std::string> expected = titlesFrom(indexed.get());
+    EXPECT_EQ(expected.size(), 10u);
+    EXPECT_EQ(titlesFrom(plain.get()), expected);
+
+    TempDir dir;
+    auto file = OBPersistentStoreCoordinator::makeWithManagedObjectModel(makeModel());
+    ASSERT_TRUE(file->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", dir.file("i.sqlite"), without, nullptr));
+    SQLite::Database db(dir.file("i.sqlite"), SQLite::OPEN_READONLY);
+    EXPECT_GT(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").getInt(), 0);
+}

@@ -227,13 +227,13 @@ OBSQLJoinTable obSQLJoinTable(const OBRelationshipDescription* r) {
     return j;
 }
 
-void obSQLCreateSchema(SQLite::Database& db, const OBManagedObjectModel* model) {
+void obSQLCreateSchema(SQLite::Database& db, const OBManagedObjectModel* model, bool withIndexes) {
     // One script, run by SQLite in one call: a statement each costs a call, a parse and a schema reload each.
     std::string script = "CREATE TABLE IF NOT EXISTS \"OB_METADATA\" (\"Z_KEY\" TEXT PRIMARY KEY, \"Z_VALUE\" BLOB);\n"
                          "CREATE TABLE IF NOT EXISTS \"OB_PRIMARYKEY\" (\"Z_ENTITY\" TEXT PRIMARY KEY, \"Z_MAX\" INTEGER NOT NULL);\n";
     for (const auto& e : model->entities()) script += tableSQL(e.get());
     for (const auto& e : model->entities()) script += joinTablesSQL(e.get());
-    db.exec(script + indexesSQL(model));
+    db.exec(withIndexes ? script + indexesSQL(model) : script);
 }
 
 void obSQLCreateIndexes(SQLite::Database& db, const OBManagedObjectModel* model) {

@@ -54,8 +54,8 @@ struct OBSQLJoinTable {
 };
 OBSQLJoinTable obSQLJoinTable(const OBRelationshipDescription* relationship);
 
-// Creates the tables and indexes of a model in an empty database.
-void obSQLCreateSchema(SQLite::Database& db, const OBManagedObjectModel* model);
+// Creates the tables and (unless told not to) the indexes of a model in an empty database.
+void obSQLCreateSchema(SQLite::Database& db, const OBManagedObjectModel* model, bool withIndexes = true);
 // Creates the indexes the model asks for that are missing.
 void obSQLCreateIndexes(SQLite::Database& db, const OBManagedObjectModel* model);
 // Brings the tables of a store made for the old model (its file form) to the

@@ -190,13 +190,16 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
     bool readOnly = options[OBReadOnlyPersistentStoreOption].boolValue();
     try {
         if (!readOnly) begin();
-        SQLite::Statement tables(*_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        // A store in memory starts empty and is never opened again.
+        const bool inMemory = _path.empty();
         bool hasMetadata = false, hasOtherTables = false;
-        while (tables.executeStep()) {
-            if (tables.getColumn(0).getString() == "OB_METADATA") hasMetadata = true;
-            else hasOtherTables = true;
+        if (!inMemory) {
+            SQLite::Statement tables(*_db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+            while (tables.executeStep()) {
+                if (tables.getColumn(0).getString() == "OB_METADATA") hasMetadata = true;
+                else hasOtherTables = true;
+            }
         }
-        tables.reset();
         OBDictionary hashes = _model->entityVersionHashesByName();
         OBArray versionIdentifiers;
         for (const auto& id : _model->versionIdentifiers()) versionIdentifiers.push_back(OBValue(id));
@@ -207,13 +210,14 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
                                                                "The file is a SQLite database of something else",
                                                                {{std::string(OBFilePathErrorKey), OBValue(_path)}}));
             }
-            obSQLCreateSchema(*_db, _model);
+            obSQLCreateSchema(*_db, _model, !(inMemory && options[OBInMemoryStoreWithoutIndexesOption].boolValue()));
             _metadata = OBDictionary{{std::string(OBStoreTypeKey), OBValue(std::string(OBSQLiteStoreType))},
                                      {std::string(OBStoreUUIDKey), OBValue(_identifier)},
                                      {std::string(OBStoreModelVersionHashesKey), OBValue(hashes)},
                                      {std::string(OBStoreModelVersionIdentifiersKey), OBValue(versionIdentifiers)}};
             writeMetadata(_metadata);
-            writeValue(kModelKey, OBValue(_model->dictionaryRepresentation()));
+            // The model is kept for a later open to migrate from, which a store in memory never has.
+            if (!inMemory) writeValue(kModelKey, OBValue(_model->dictionaryRepresentation()));
             commit();
             return true;
         }
@@ -414,14 +418,18 @@ bool OBSQLiteStoreEngine::select(const OBStoreQuery& query, bool withSort, bool&
 }
 
 bool OBSQLiteStoreEngine::fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out,
-                                    Ref<OBError>* outError) {
+                                    Ref<OBError>* outError, const std::function<bool(int64_t)>& keyOnly) {
     return select(query, true, translated, outError, [&](OBSQLTranslator& t) {
         std::vector<OBValue> bindings = t.bindings();
         OBSQLiteStatement& s = reading("SELECT " + rowColumns(query.entity, t.rootAlias()) + " " + t.fromClause() +
                                        t.whereClause() + t.orderByClause() + window(query.limit, query.offset, bindings));
         s.bindAll(bindings);
         const Layout& l = layout(query.entity);
-        while (s.step()) out.push_back(readRow(s, query.entity, l));
+        while (s.step()) {
+            const int64_t key = s.integer(0);
+            if (keyOnly && keyOnly(key)) out.push_back(OBStoreRow{key, s.integer(1), {}});
+            else out.push_back(readRow(s, query.entity, l));
+        }
     });
 }
 

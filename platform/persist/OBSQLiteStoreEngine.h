@@ -5,6 +5,7 @@
 
 #include "platform/core/OBValue.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,10 @@ public:
     // Reads; each fails with an error for a damaged file.
     bool rowForKey(const OBEntityDescription* entity, int64_t key, std::optional<OBStoreRow>& out, Ref<OBError>* outError);
     // False in `translated` when SQL cannot select what the query asks (then nothing is read).
-    bool fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out, Ref<OBError>* outError);
+    // A row whose key `keyOnly` answers yes for comes with its key and version only (its values empty): the
+    // caller already holds them.
+    bool fetchRows(const OBStoreQuery& query, bool& translated, std::vector<OBStoreRow>& out, Ref<OBError>* outError,
+                   const std::function<bool(int64_t)>& keyOnly = {});
     bool fetchKeys(const OBStoreQuery& query, bool& translated, std::vector<int64_t>& out, Ref<OBError>* outError);
     bool count(const OBStoreQuery& query, bool& translated, uint64_t& out, Ref<OBError>* outError);
     // Rows of the fetched properties' values (to-one and object identifiers as keys).

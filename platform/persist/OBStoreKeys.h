@@ -17,6 +17,9 @@ inline constexpr std::string_view OBInferMappingModelAutomaticallyOption = "OBIn
 // (any value) checks the whole file before the store is added.
 inline constexpr std::string_view OBSQLitePragmasOption = "OBSQLitePragmasOption";
 inline constexpr std::string_view OBReadOnlyPersistentStoreOption = "OBReadOnlyPersistentStoreOption";
+// YES: a store in memory is made without the model's indexes. For one written once and read back a few
+// times (a book parsed to be described), keeping them up on every insert costs more than they save.
+inline constexpr std::string_view OBInMemoryStoreWithoutIndexesOption = "OBInMemoryStoreWithoutIndexesOption";
 // Accepted for the callers that pass it; files here have no protection classes.
 inline constexpr std::string_view OBPersistentStoreFileProtectionKey = "OBPersistentStoreFileProtectionKey";
 inline constexpr std::string_view OBFileProtectionNone = "OBFileProtectionNone";

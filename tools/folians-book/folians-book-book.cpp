@@ -24,7 +24,7 @@ std::optional<FoliansBookOpened> foliansBookParse(const std::string& path, uint6
     // Annotations, never read here, would go to the device root's store, in
     // the scratch folder too.
     FLEpubBookParser::setKeepsCachedDataInMemory(true);
-    opened.source = DXEpubInfoSource::makeInMemory(outError);
+    opened.source = DXEpubInfoSource::makeInMemoryForOneRead(outError);
     if (!opened.source) return std::nullopt;
     opened.context = opened.source->newManagedObjectContext();
     opened.book = opened.source->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),

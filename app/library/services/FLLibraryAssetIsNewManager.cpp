@@ -129,14 +129,27 @@ Ref<FLLibraryAssetIsNewManager> FLLibraryAssetIsNewManager::make() {
 
 Ref<FLLibraryAssetIsNewManager> FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(FLLibrary* library,
                                                                                             DXAnnotationProvider* provider) {
+    Ref<FLLibraryAssetIsNewManager> manager = makeObserving(library, provider);
+    Ref<FLLibraryAssetIsNewManager> self = manager;
+    manager->inBackground([self] { self->_resetReadingProgressWatermark(); });
+    return manager;
+}
+
+Ref<FLLibraryAssetIsNewManager> FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(FLLibrary* library,
+                                                                                              DXAnnotationProvider* provider) {
+    Ref<FLLibraryAssetIsNewManager> manager = makeObserving(library, provider);
+    Ref<FLLibraryAssetIsNewManager> self = manager;
+    manager->inBackground([self] { self->updateEverythingNow(); });
+    return manager;
+}
+
+Ref<FLLibraryAssetIsNewManager> FLLibraryAssetIsNewManager::makeObserving(FLLibrary* library, DXAnnotationProvider* provider) {
     Ref<FLLibraryAssetIsNewManager> manager = adopt(new FLLibraryAssetIsNewManager());
     manager->_library = Ref<FLLibrary>(library);
     manager->_annotationProvider = Ref<DXAnnotationProvider>(provider);
     manager->_markedAssetsQueue = obDispatchQueueCreate("com.orivane.FoliansX.FLLibraryAssetIsNewManager");
     manager->_processEPUBIDQueue = obDispatchQueueCreate("com.orivane.FoliansX.FLLibraryAssetIsNewManager.processEPUBID");
     manager->startObserving();
-    Ref<FLLibraryAssetIsNewManager> self = manager;
-    manager->inBackground([self] { self->_resetReadingProgressWatermark(); });
     return manager;
 }
 
@@ -201,11 +214,16 @@ bool FLLibraryAssetIsNewManager::wantsNew(FLLibraryAsset* asset, const std::set<
 void FLLibraryAssetIsNewManager::resetIsNewNow(const AssetIDs& assetIDs) {
     if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
     Ref<OBManagedObjectContext> context = newLibraryContext();
+    applyIsNew(context.get(), assetIDs);
+    if (context->hasChanges()) _library->saveManagedObjectContext(context.get());
+}
+
+void FLLibraryAssetIsNewManager::applyIsNew(OBManagedObjectContext* context, const AssetIDs& assetIDs) {
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     Ref<OBPredicate> selected =
         assetIDs ? allOf({taggedWith(*assetIDs), FLLibraryAsset::predicateForLocalOrImportingLibraryAssets(), P::notMarkedAsOld()})
                  : allOf({P::notMarkedAsOld(), FLLibraryAsset::predicateForLocalLibraryAssets()});
-    const std::vector<Ref<FLLibraryAsset>> assets = fetchAssets(context.get(), {selected});
+    const std::vector<Ref<FLLibraryAsset>> assets = fetchAssets(context, {selected});
     if (assets.empty()) return;
     std::optional<std::vector<std::string>> ids;
     if (assetIDs) {
@@ -221,7 +239,7 @@ void FLLibraryAssetIsNewManager::resetIsNewNow(const AssetIDs& assetIDs) {
         if (!asset->seriesID().empty()) series.insert(asset->seriesID());
     }
     for (const std::string& seriesID : series) {
-        const auto containers = fetchAssets(context.get(), {FLLibraryAsset::predicateForContainerWithSeriesIDLibraryAsset(seriesID)});
+        const auto containers = fetchAssets(context, {FLLibraryAsset::predicateForContainerWithSeriesIDLibraryAsset(seriesID)});
         if (containers.empty()) continue;
         Ref<OBFetchRequest> count = OBFetchRequest::fetchRequestWithEntityName(kEntity);
         count->setPredicate(allOf({FLLibraryAsset::predicateForLibraryAssetsWithSeriesID(seriesID), P::markedAsNew(),
@@ -232,7 +250,6 @@ void FLLibraryAssetIsNewManager::resetIsNewNow(const AssetIDs& assetIDs) {
         FLLibraryAsset* container = containers.back().get();
         if (containerIsNew != isNew(container)) container->setValue_forKey(OBValue(containerIsNew), kFLLibraryAssetIsNewKey);
     }
-    if (context->hasChanges()) _library->saveManagedObjectContext(context.get());
 }
 
 // --- High-water marks and the series flag ---------------------------------------------------------------
@@ -246,11 +263,16 @@ void FLLibraryAssetIsNewManager::resetProgressHighWaterMarkForAssetIDs(AssetIDs 
 void FLLibraryAssetIsNewManager::resetHighWaterMarkNow(const AssetIDs& assetIDs) {
     if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
     Ref<OBManagedObjectContext> context = newLibraryContext();
+    applyHighWaterMarks(context.get(), assetIDs);
+    if (context->hasChanges()) _library->saveManagedObjectContext(context.get());
+}
+
+void FLLibraryAssetIsNewManager::applyHighWaterMarks(OBManagedObjectContext* context, const AssetIDs& assetIDs) {
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     Ref<OBPredicate> selected = assetIDs ? allOf({P::highWaterMarkCapable(), FLLibraryAsset::predicateForAssetIDsTaggedLibraryAssets(*assetIDs)})
                                          : P::highWaterMarkCapable();
     std::set<std::string> series;
-    for (const Ref<FLLibraryAsset>& asset : fetchAssets(context.get(), {selected, {}, 0, 20})) {
+    for (const Ref<FLLibraryAsset>& asset : fetchAssets(context, {selected, {}, 0, 20})) {
         Ref<DXAnnotation> global = DXAnnotation::globalAnnotationForAssetID_inManagedObjectContext(asset->assetID(), annotations.get());
         const OBValue mark(double(global ? global->readingProgressHighWaterMark() : 0.0f));
         if (asset->valueForKey(kFLLibraryAssetHighWaterMarkKey) != mark) {
@@ -261,8 +283,7 @@ void FLLibraryAssetIsNewManager::resetHighWaterMarkNow(const AssetIDs& assetIDs)
         }
         if (!asset->seriesID().empty()) series.insert(asset->seriesID());
     }
-    for (const std::string& seriesID : series) _resetNextForSeriesID_inMOC(seriesID, context.get());
-    if (context->hasChanges()) _library->saveManagedObjectContext(context.get());
+    for (const std::string& seriesID : series) _resetNextForSeriesID_inMOC(seriesID, context);
 }
 
 bool FLLibraryAssetIsNewManager::_resetNextForSeriesID_inMOC(const std::string& seriesID, OBManagedObjectContext* context) {
@@ -302,12 +323,29 @@ bool FLLibraryAssetIsNewManager::_resetNextForSeriesID_inMOC(const std::string& 
 
 void FLLibraryAssetIsNewManager::_resetReadingProgressWatermark() {
     if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
+    bumpMissingWatermarks();
+    resetHighWaterMarkNow(std::nullopt);
+}
+
+void FLLibraryAssetIsNewManager::bumpMissingWatermarks() {
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     for (const Ref<DXAnnotation>& global : DXAnnotation::annotationsForPredicate_inManagedObjectContext(
              DXAnnotation::predicateForGlobalAnnotationsMissingReadingProgressHighWaterMark().get(), annotations.get()))
         if (!global->isAnnotationDeleted()) global->updateReadingProgressAndBumpHighWaterMarkToProgress(1.0f);
     _annotationProvider->saveManagedObjectContext(annotations.get());
-    resetHighWaterMarkNow(std::nullopt);
+}
+
+// The launch's pass over every book in one context and one save: the identifiers first, so the save names
+// no book still lacking one (which would start both lookups again for every book it holds).
+void FLLibraryAssetIsNewManager::updateEverythingNow() {
+    Ref<OBManagedObjectContext> context = newLibraryContext();
+    applyEpubIDs(context.get(), std::string());
+    if (_annotationProvider) {
+        applyIsNew(context.get(), std::nullopt);
+        bumpMissingWatermarks();
+        applyHighWaterMarks(context.get(), std::nullopt);
+    }
+    if (context->hasChanges()) _library->saveManagedObjectContext(context.get());
 }
 
 // --- EPUB identifiers --------------------------------------------------------------------------------
@@ -319,9 +357,13 @@ void FLLibraryAssetIsNewManager::updateStaleEpubIDs() {
 
 void FLLibraryAssetIsNewManager::updateLibraryAssetEpubIDsStoppingAtEpubID(const std::string& stopEpubID) {
     Ref<OBManagedObjectContext> context = newLibraryContext();
-    const auto assets = fetchAssets(context.get(), {P::localNeedingEpubIDUpdates()});
-    if (!assets.empty()) p_processEpubIDForLibraryAssets_stoppingAtEpubID(assets, stopEpubID);
+    applyEpubIDs(context.get(), stopEpubID);
     _library->saveManagedObjectContext(context.get());
+}
+
+void FLLibraryAssetIsNewManager::applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID) {
+    const auto assets = fetchAssets(context, {P::localNeedingEpubIDUpdates()});
+    if (!assets.empty()) p_processEpubIDForLibraryAssets_stoppingAtEpubID(assets, stopEpubID);
 }
 
 void FLLibraryAssetIsNewManager::p_processEpubIDForAssetIDs(const std::vector<std::string>& assetIDs) {

@@ -42,6 +42,10 @@ public:
     // "initWithLibrary:annotationProvider:"
     static Ref<FLLibraryAssetIsNewManager> initWithLibrary_annotationProvider(FLLibrary* library,
                                                                              DXAnnotationProvider* provider);
+    // The app's launch: one background pass sets every book's EPUB identifier, is-new mark and high-water
+    // mark (what updateStaleEpubIDs, resetIsNewIfNeeded and the plain start do) in one context and one save.
+    static Ref<FLLibraryAssetIsNewManager> launchWithLibrary_annotationProvider(FLLibrary* library,
+                                                                               DXAnnotationProvider* provider);
     ~FLLibraryAssetIsNewManager() override;
 
     // Both return at once; an empty list does nothing.
@@ -70,6 +74,7 @@ public:
 
 private:
     FLLibraryAssetIsNewManager() = default;
+    static Ref<FLLibraryAssetIsNewManager> makeObserving(FLLibrary* library, DXAnnotationProvider* provider);
     void startObserving();
     // Runs the job on a low-priority global queue, counted in pendingJobs.
     void inBackground(std::function<void()> job);
@@ -83,6 +88,12 @@ private:
     void _resetReadingProgressWatermark();
     void resetIsNewNow(const AssetIDs& assetIDs);
     void resetHighWaterMarkNow(const AssetIDs& assetIDs);
+    void updateEverythingNow();
+    void bumpMissingWatermarks();
+    // These change the books in the context and leave the save to the caller.
+    void applyIsNew(OBManagedObjectContext* context, const AssetIDs& assetIDs);
+    void applyHighWaterMarks(OBManagedObjectContext* context, const AssetIDs& assetIDs);
+    void applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID);
     bool wantsNew(FLLibraryAsset* asset, const std::set<std::string>& annotated);
     void annotationStoreDidSave(const OBDictionary& info);
     void libraryDidSave(OBManagedObjectContext* saving, const OBDictionary& info);

@@ -14,6 +14,8 @@
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBStoreKeys.h"
 
 
 namespace {
@@ -321,4 +323,38 @@ TEST(FLLibraryAssetIsNewManager, ACoverFoundMissingStaysSoThroughTheManagersOwnS
     EXPECT_TRUE(covers->hasNegativeResultForBookId("a")) << "nothing asks for the cover again";
     f.set("a", {{"title", OBValue("a, again")}});
     EXPECT_FALSE(covers->hasNegativeResultForBookId("a")) << "another change of the book may bring its cover";
+}
+
+TEST(FLLibraryAssetIsNewManager, TheLaunchSetsEveryBooksValuesInOneSave) {
+    registerEpubPlugin();
+    IsNewFixture f;
+    f.add({{"read", OBDictionary{{"title", "read"}, {"url", std::string("file:///books/read.tepub")}}},
+           {"unread", OBDictionary{{"title", "unread"}, {"url", std::string("file:///books/unread.tepub")}}},
+           {"noreader", OBDictionary{{"title", "x"}, {"url", "file:///books/x.noreader"}}}});
+    {
+        Ref<OBManagedObjectContext> context = f.annotations->newManagedObjectContext();
+        Ref<DXAnnotation> a = DXAnnotation::newAnnotationInContext(context.get());
+        a->setAnnotationAssetID("read");
+        a->setAnnotationType(DXAnnotationTypeReadingLocation);
+        a->updateReadingProgressAndBumpHighWaterMarkToProgress(0.5f);
+        ASSERT_TRUE(f.annotations->saveManagedObjectContext(context.get()));
+    }
+    int saves = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&saves](OBNotification* note) {
+            auto* context = dynamic_cast<OBManagedObjectContext*>(note->object());
+            if (context && context->name() == "FLLibraryAssetIsNewManager") ++saves;
+        });
+    f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
+    f.idle();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(saves, 1) << "one save, and it starts no lookups again";
+    EXPECT_EQ(f.value("read", kFLLibraryAssetEpubIDKey).string(), "id-read.tepub");
+    EXPECT_FALSE(f.flag("read", kFLLibraryAssetIsNewKey));
+    EXPECT_NEAR(f.value("read", kFLLibraryAssetHighWaterMarkKey).doubleValue(), 0.5, 1e-6);
+    EXPECT_EQ(f.value("unread", kFLLibraryAssetEpubIDKey).string(), "id-unread.tepub");
+    EXPECT_TRUE(f.flag("unread", kFLLibraryAssetIsNewKey));
+    EXPECT_EQ(f.value("unread", kFLLibraryAssetHighWaterMarkKey), OBValue(0.0));
+    EXPECT_TRUE(f.value("noreader", kFLLibraryAssetEpubIDKey).isNull()) << "no plug-in reads it yet: asked again later";
+    EXPECT_TRUE(f.flag("noreader", kFLLibraryAssetIsNewKey));
 }

@@ -184,10 +184,16 @@ Ref<DXEpubInfoSource> DXEpubInfoSource::makeWithStorePath(const std::string& pat
     return makeWithCoordinator(std::move(coordinator));
 }
 
-Ref<DXEpubInfoSource> DXEpubInfoSource::makeInMemory(Ref<OBError>* outError) {
+Ref<DXEpubInfoSource> DXEpubInfoSource::makeInMemory(Ref<OBError>* outError) { return makeInMemoryWithOptions({}, outError); }
+
+Ref<DXEpubInfoSource> DXEpubInfoSource::makeInMemoryForOneRead(Ref<OBError>* outError) {
+    return makeInMemoryWithOptions({{std::string(OBInMemoryStoreWithoutIndexesOption), OBValue(true)}}, outError);
+}
+
+Ref<DXEpubInfoSource> DXEpubInfoSource::makeInMemoryWithOptions(const OBDictionary& options, Ref<OBError>* outError) {
     Ref<OBPersistentStoreCoordinator> coordinator =
         OBPersistentStoreCoordinator::makeWithManagedObjectModel(managedObjectModel());
-    if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", {},
+    if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBInMemoryStoreType, "", "", options,
                                                                                  outError))
         return nullptr;
     return makeWithCoordinator(std::move(coordinator));

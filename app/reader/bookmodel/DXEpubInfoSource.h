@@ -51,6 +51,8 @@ public:
     // A database held in memory for as long as the source lives: the same store
     // and schema, for a caller that throws the parsed books away at the end.
     static Ref<DXEpubInfoSource> makeInMemory(Ref<OBError>* outError);
+    // The same without the store's indexes, for a caller that parses one book and reads it back once.
+    static Ref<DXEpubInfoSource> makeInMemoryForOneRead(Ref<OBError>* outError);
     ~DXEpubInfoSource() override;
 
     // The store's model: the record and its entities, the page-count entities,
@@ -106,6 +108,7 @@ private:
     DXEpubInfoSource() = default;
     // A source on a coordinator whose store is added.
     static Ref<DXEpubInfoSource> makeWithCoordinator(Ref<OBPersistentStoreCoordinator> coordinator);
+    static Ref<DXEpubInfoSource> makeInMemoryWithOptions(const OBDictionary& options, Ref<OBError>* outError);
 
     // Runs the block on a serial queue; at once when already on it.
     static void runOn(OBDispatchQueue* queue, const std::function<void()>& block);

@@ -1,5 +1,7 @@
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 
+#include "app/reader/bookmodel/FLEpubPackageDocument.h"
+
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
@@ -331,6 +333,20 @@ Ref<FLEpubXMLDocument> FLEpubBookFolder::readXMLDocument(std::string_view relati
 }
 
 bool FLEpubBookFolder::fileExists(std::string_view relativePath) const { return fileSize(relativePath).has_value(); }
+
+std::shared_ptr<const FLEpubPackageDocument> FLEpubBookFolder::keptPackage(const std::string& path) const {
+    if (!_archive) return nullptr;
+    std::lock_guard<std::mutex> hold(_packagesLock);
+    auto it = _packages.find(path);
+    return it == _packages.end() ? nullptr : it->second;
+}
+
+void FLEpubBookFolder::keepPackage(const std::string& path, const FLEpubPackageDocument& package) const {
+    if (!_archive) return;
+    auto kept = std::make_shared<const FLEpubPackageDocument>(package);
+    std::lock_guard<std::mutex> hold(_packagesLock);
+    _packages.insert_or_assign(path, std::move(kept));
+}
 
 std::optional<uint64_t> FLEpubBookFolder::fileSize(std::string_view relativePath) const {
     if (_archive) {

@@ -15,6 +15,7 @@
 #include "platform/system/zip/PSCheckedZip.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 class OBError;
 class FLEpubXMLDocument;
 class SFUZipArchive;
+struct FLEpubPackageDocument;
 
 // An href resolved against the document that holds it.
 struct FLEpubHref {
@@ -79,6 +81,11 @@ public:
     // What one document of a book may weigh.
     static constexpr uint64_t kMaxDocumentSize = uint64_t(64) << 20;
 
+    // A zipped book's package document, kept once read (its entries cannot change while it is open), so the
+    // book's identifier and its parse read it once. A folder on disk keeps none: its files may change.
+    std::shared_ptr<const FLEpubPackageDocument> keptPackage(const std::string& path) const;
+    void keepPackage(const std::string& path, const FLEpubPackageDocument& package) const;
+
     ~FLEpubBookFolder() override;
 
     static void obRegister(OBRegistry&);
@@ -104,4 +111,6 @@ private:
     mutable std::mutex _lastFolderLock;
     mutable std::string _lastFolder;
     mutable int _lastFolderFd = -1;
+    mutable std::mutex _packagesLock;
+    mutable std::unordered_map<std::string, std::shared_ptr<const FLEpubPackageDocument>> _packages;
 };

@@ -1,9 +1,11 @@
 #include "app/reader/bookmodel/FLEpubBookFolder.h"
 #include "app/reader/bookmodel/FLEpubBook.h"
+#include "app/reader/bookmodel/FLEpubPackageDocument.h"
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBString.h"
 #include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 #include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -95,6 +97,48 @@ TEST(FLEpubBookFolder, AZipRewrittenInPlaceIsReadAgain) {
     ASSERT_TRUE(second);
     EXPECT_NE(second.get(), first.get());
     EXPECT_EQ(second->readFile("a.txt", nullptr)->toString(), "second, longer");
+}
+
+// An open zip's package document is read once (its identifier and its parse both ask for it); a folder's is read
+// each time, as its files may change, and so is a zip written again in its place.
+TEST(FLEpubBookFolder, AnOpenZipsPackageIsReadOnceAndAFoldersEachTime) {
+    OBTemporaryDeviceRoot root;
+    const std::string folder = root.path() + "/F1";
+    auto files = filesOf(fixture("F1-reflowable"));
+    for (const auto& [name, bytes] : files) {
+        OBFileManager::defaultManager()->createDirectoryAtPath(obStringByDeletingLastPathComponent(folder + "/" + name), true);
+        ASSERT_TRUE(OBData(bytes.data(), bytes.size()).writeToFile_atomically(folder + "/" + name, true)) << name;
+    }
+    auto retitled = [&](const std::string& title) {
+        auto changed = files;
+        for (auto& [name, bytes] : changed)
+            if (name == "OEBPS/content.opf") bytes.replace(bytes.find("The Lantern Keeper"), 18, title);
+        return changed;
+    };
+    auto titleOf = [](const FLEpubBookFolder* book) {
+        auto package = FLEpubPackageDocument::parse(*book, "OEBPS/content.opf", nullptr);
+        return package ? package->title : std::string("(none)");
+    };
+
+    Ref<FLEpubBookFolder> onDisk = FLEpubBookFolder::makeWithPath(folder, nullptr);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(titleOf(onDisk.get()), "The Lantern Keeper");
+    for (const auto& [name, bytes] : retitled("The Lantern Giver")) {
+        if (name != "OEBPS/content.opf") continue;
+        ASSERT_TRUE(OBData(bytes.data(), bytes.size()).writeToFile_atomically(folder + "/" + name, true));
+    }
+    EXPECT_EQ(titleOf(onDisk.get()), "The Lantern Giver");
+
+    const std::string zip = root.path() + "/F1.epub";
+    zipEntries(zip, files);
+    Ref<FLEpubBookFolder> zipped = FLEpubBookFolder::makeWithPath(zip, nullptr);
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(titleOf(zipped.get()), "The Lantern Keeper");
+    EXPECT_EQ(titleOf(FLEpubBookFolder::makeWithPath(zip, nullptr).get()), "The Lantern Keeper");
+    ASSERT_TRUE(OBFileManager::defaultManager()->removeItemAtPath(zip));
+    zipEntries(zip, retitled("The Lantern Seller"));
+    EXPECT_EQ(titleOf(FLEpubBookFolder::makeWithPath(zip, nullptr).get()), "The Lantern Seller");
+    EXPECT_EQ(titleOf(zipped.get()), "The Lantern Keeper") << "the zip still open reads what it opened";
 }
 
 TEST(FLEpubBookFolder, AZipWhoseEntriesCouldNotAllBeUnpackedIsRefused) {

@@ -179,6 +179,7 @@ std::optional<std::string> FLEpubPackageDocument::packagePathFromContainer(const
 
 std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBookFolder& folder,
                                                                  const std::string& path, Ref<OBError>* outError) {
+    if (std::shared_ptr<const FLEpubPackageDocument> kept = folder.keptPackage(path)) return *kept;
     Ref<FLEpubXMLDocument> document = folder.readXMLDocument(path, outError);
     if (!document) return std::nullopt;
     const X::Node* root = document->root();
@@ -261,5 +262,6 @@ std::optional<FLEpubPackageDocument> FLEpubPackageDocument::parse(const FLEpubBo
     if (package.coverHref.empty())
         if (const FLEpubManifestItem* cover = package.itemWithId(metadata.coverId); cover && !cover->remote)
             package.coverHref = cover->href;
+    folder.keepPackage(path, package);
     return package;
 }

@@ -446,12 +446,8 @@ void FLAppDelegate::libraryReady() {
     FLLibraryAssetStatusController::sharedController()->setStoreDelegate(this);
     _libraryAssetPostProcessor = FLLibraryAssetPostProcessor::initWithLibrary(library.get());
     if (_libraryAssetPostProcessor) _libraryAssetPostProcessor->performPostProcessing();
-    _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
-    if (_libraryAssetIsNewManager) {
-        _libraryAssetIsNewManager->setDelegate(this);
-        _libraryAssetIsNewManager->updateStaleEpubIDs();
-        _libraryAssetIsNewManager->resetIsNewIfNeeded();
-    }
+    _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
+    if (_libraryAssetIsNewManager) _libraryAssetIsNewManager->setDelegate(this);
     sendIfAnswered(this, "importMigratedBooks");
     // The players and the car warm up here once the program has them; reading progress and the shortcuts do now.
     sendToClass("FLPlayableContentManager", "preWarm");

@@ -11,6 +11,8 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/persist/OBFetchRequest.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIClientContext.h"
 #include "platform/frameworks/tradewell/VSURLBag.h"
@@ -37,9 +39,16 @@ void registerDefaults() {
     });
 }
 
+// Counted, not fetched: a large library would make every book's record just to answer yes.
 bool libraryHasBooks() {
     Ref<FLLibrary> library = FLLibrary::defaultLibrary();
-    return library && !library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()).empty();
+    OBManagedObjectContext* context = library ? library->uiChildContext() : nullptr;
+    if (!context) return false;
+    Ref<OBFetchRequest> request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLLibraryAssetEntityName));
+    request->setFetchLimit(1);
+    Ref<OBError> error;
+    const uint64_t count = context->countForFetchRequest_error(request.get(), &error);
+    return !error && count != OBNotFound && count > 0;
 }
 
 }  // namespace
