@@ -30,6 +30,8 @@
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXSwitch.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
@@ -602,6 +604,42 @@ TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchCloses
     EXPECT_TRUE(reader->pinchToCloseGestureRecognizerShouldBegin(nullptr));
     EXPECT_FALSE(reader->pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(nullptr, nullptr));
     EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
+}
+
+// On a phone the display settings stand inside the popover and the popover inside the window: the rows'
+// controls at their right end (the scroll switch) were laid out a screen wide and ran past both.
+TEST_F(ShownReaderTest, TheAppearancePopoversRowsStayInsideThePopoverAndTheWindow) {
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    const GFSize screen = UXScreen::mainScreen()->bounds().size;
+    show(writeBook("popover-fit", "").get(), screen);
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->view()->window() != nullptr; }));
+    window->layoutIfNeeded();
+    auto inside = [](GFRect inner, GFRect outer) {
+        return inner.origin.x >= outer.origin.x - 0.5 && inner.origin.y >= outer.origin.y - 0.5 &&
+               GFRectGetMaxX(inner) <= GFRectGetMaxX(outer) + 0.5 && GFRectGetMaxY(inner) <= GFRectGetMaxY(outer) + 0.5;
+    };
+    auto describe = [](GFRect r) {
+        return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + " " + std::to_string(r.size.width) + "x" +
+               std::to_string(r.size.height);
+    };
+    const GFRect popover = container->view()->convertRect_toView(container->view()->bounds(), nullptr);
+    EXPECT_TRUE(inside(popover, window->bounds())) << "the popover at " << describe(popover);
+    auto* navigation = dynamic_cast<UXNavigationController*>(container->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    UXTableView* table = appearance->tableView();
+    const GFRect rows = table->convertRect_toView(table->bounds(), nullptr);
+    EXPECT_TRUE(inside(rows, popover)) << "the rows at " << describe(rows) << " in a popover at " << describe(popover);
+    UXSwitch* scroll = appearance->scrollSwitch();
+    ASSERT_NE(scroll->window(), nullptr);
+    const GFRect knob = scroll->convertRect_toView(scroll->bounds(), nullptr);
+    EXPECT_TRUE(inside(knob, popover)) << "the scroll switch at " << describe(knob) << " in a popover at " << describe(popover);
 }
 
 TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
