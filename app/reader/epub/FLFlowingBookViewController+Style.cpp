@@ -186,9 +186,11 @@ void FLFlowingBookViewController::updateAppearance() {
         Ref<FLFlowingBookViewController> self = weak.lock();
         if (!self || !self->theme()) return;
         VXTheme* late = self->theme();
-        if (UXViewController* presented = self->presentedViewController())
-            if (UXPopoverPresentationController* popover = presented->popoverPresentationController())
-                popover->setBackgroundColor(late->tableViewBackgroundColor());
+        // The overlay the reader showed, which the book's presenter may be presenting for it.
+        Ref<UXViewController> presented = self->overlay();
+        if (!presented) presented = Ref(self->presentedViewController());
+        if (UXPopoverPresentationController* popover = presented ? presented->popoverPresentationController() : nullptr)
+            popover->setBackgroundColor(late->tableViewBackgroundColor());
         for (OBObject* themed : {static_cast<OBObject*>(self->_appearanceViewController.get()),
                                  static_cast<OBObject*>(self->searchViewController()),
                                  static_cast<OBObject*>(self->footnoteController()), self->noteEditor()})

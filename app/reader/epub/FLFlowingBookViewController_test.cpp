@@ -642,6 +642,37 @@ TEST_F(ShownReaderTest, TheAppearancePopoversRowsStayInsideThePopoverAndTheWindo
     EXPECT_TRUE(inside(knob, popover)) << "the scroll switch at " << describe(knob) << " in a popover at " << describe(popover);
 }
 
+// A theme chosen in the display settings reaches the popover around them too: its fill and arrow kept the
+// colour of the theme it opened in.
+TEST_F(ShownReaderTest, TheAppearancePopoverTakesEachThemeChosenInIt) {
+    show(writeBook("popover-theme", "").get());
+    // In the app the reader is a child of the book's presenter, which presents the popover for it.
+    Ref<UXViewController> presenter = UXViewController::make();
+    window->setRootViewController(presenter.get());
+    presenter->addChildViewController(reader.get());
+    reader->view()->setFrame(presenter->view()->bounds());
+    presenter->view()->addSubview(reader->view());
+    reader->didMoveToParentViewController(presenter.get());
+    window->layoutIfNeeded();
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->popoverPresentationController() != nullptr; }));
+    for (int64_t style : {FLFlowingBookViewController::StyleNight, FLFlowingBookViewController::StyleWhite,
+                          FLFlowingBookViewController::StyleNight}) {
+        SCOPED_TRACE(style);
+        reader->appearanceViewController_didChangeTheme(nullptr, style);
+        OBTestPump::runFor(2);  // past the cross-fade
+        ASSERT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(style).get());
+        // The theme's table colour, or the popover's own fill where the theme names none.
+        const Ref<UXColor> wanted = reader->theme()->tableViewBackgroundColor();
+        const Ref<UXColor> fill = container->popoverPresentationController()->backgroundColor();
+        EXPECT_TRUE(wanted ? fill && fill->isEqual(wanted.get()) : !fill) << "the popover's fill";
+    }
+}
+
 TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
     epubreadertest::BookShape shape;
     shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";
