@@ -673,6 +673,29 @@ TEST_F(ShownReaderTest, TheAppearancePopoverTakesEachThemeChosenInIt) {
     }
 }
 
+// The font chooser pushed in the display settings stands in the reader's theme and follows a change: it stayed
+// white in Night.
+TEST_F(ShownReaderTest, TheFontChooserInTheAppearancePopoverTakesTheReadersTheme) {
+    defaults->setInteger(FLFlowingBookViewController::StyleNight, FLDefaultAppearanceStyleKey);
+    show(writeBook("popover-fonts", "").get());
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    auto* navigation = dynamic_cast<UXNavigationController*>(reader->appearanceContainerViewController()->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    auto* chooser = dynamic_cast<VXViewController*>(appearance->fontViewController());
+    ASSERT_NE(chooser, nullptr) << "no font chooser in the reader";
+    appearance->showFontChooser();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return navigation->topViewController() == chooser; }));
+    EXPECT_EQ(chooser->theme(), reader->theme());
+    reader->appearanceViewController_didChangeTheme(nullptr, FLFlowingBookViewController::StyleWhite);
+    OBTestPump::runFor(2);  // past the cross-fade
+    EXPECT_EQ(chooser->theme(), FLFlowingBookViewController::themeForStyle(FLFlowingBookViewController::StyleWhite).get());
+}
+
 TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {
     epubreadertest::BookShape shape;
     shape.pageList = "<li><a href=\"ch1.xhtml#p3\">iii</a></li>";

@@ -328,6 +328,8 @@ void FLAppearanceViewController::impl_stylizeForTheme() {
             }
     for (UXLabel* label : {_themeWhiteLabel.get(), _themeSepiaLabel.get(), _themeNightLabel.get()})
         if (label) label->setTextColor(colours.title);
+    // The font chooser pushed in the popover stands in the same theme.
+    flSendIfAnswered(_fontViewController.get(), "setTheme:", {OBValue(theme)});
 }
 
 void FLAppearanceViewController::impl_releaseViews() {
