@@ -349,6 +349,8 @@ void FLAppearanceFontViewController::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("observeValueForKeyPath:ofObject:change:context:", &C::impl_observeValueForKeyPath)
         .dispatched("vx_themeDidChange", &C::stylizeForTheme)
+        // Asked by name by the table, which sends only what its delegate answers: the rows take the theme there.
+        .exposed("tableView:willDisplayCell:forRowAtIndexPath:", &C::tableView_willDisplayCell_forRowAtIndexPath)
         .exposed("contentSize", &C::contentSize)
         .exposed("indexPathForSelectedFont", &C::indexPathForSelectedFont)
         .exposed("selectedFontName", &C::selectedFontName)

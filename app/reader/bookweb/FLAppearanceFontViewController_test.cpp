@@ -27,6 +27,8 @@
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXTransitionContext.h"
 #include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "platform/ui/UXTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,25 @@ TEST_F(FontChooserTest, RowsShowTheirFontsStateAndTheCheckMark) {
     EXPECT_FALSE((row(1))->selectionView()->isHidden());
     EXPECT_EQ(chooser->indexPathForSelectedFont()->row(), 1);
     EXPECT_EQ(FLAppearanceFontViewController::fontSizeForFontFamilyName("Charter"), 22);
+}
+
+// The rows shown stand in the chooser's theme, and in the next one: in Night they stayed white with black names.
+TEST_F(FontChooserTest, TheRowsShownTakeTheChoosersTheme) {
+    show({font("DejaVu Serif", FLFont::StateAvailable), font("DejaVu Sans", FLFont::StateAvailable)});
+    for (std::string_view identifier : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierSepiaPageTheme}) {
+        SCOPED_TRACE(std::string(identifier));
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
+        chooser->setTheme(theme.get());
+        window->layoutIfNeeded();
+        UXTableViewCell* shown = chooser->tableView()->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get());
+        auto* cell = dynamic_cast<FLFontTableViewCell*>(shown);
+        ASSERT_NE(cell, nullptr);
+        const Ref<UXColor>& background = cell->backgroundColor();
+        const Ref<UXColor> wanted = theme->tableViewCellBackgroundColor();
+        EXPECT_TRUE(wanted ? background && background->isEqual(wanted.get()) : !background) << "the row's background";
+        ASSERT_TRUE(cell->label()->textColor());
+        EXPECT_TRUE(theme->buttonTitleColor() && cell->label()->textColor()->isEqual(theme->buttonTitleColor().get())) << "the font's name";
+    }
 }
 
 TEST_F(FontChooserTest, ChoosingTheFontInUseTurnsGlobalStyleOnWithoutChangingIt) {
