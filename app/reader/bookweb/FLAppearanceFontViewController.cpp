@@ -152,7 +152,14 @@ void FLAppearanceFontViewController::impl_releaseViews() {
 
 void FLAppearanceFontViewController::stylizeForTheme() {
     if (!_tableView) return;
-    if (VXTheme* t = theme()) t->stylizeTableView(_tableView.get());
+    VXTheme* t = theme();
+    if (t) t->stylizeTableView(_tableView.get());
+    // The bar above the list, with its back button and title, in the list's colours (the bar's own where the
+    // theme names none).
+    if (UXNavigationBar* bar = navigationController() ? navigationController()->navigationBar() : nullptr; bar && t) {
+        bar->setBarTintColor(t->tableViewBackgroundColor());
+        bar->setTitleTextColor(t->popoverTitleColor());
+    }
     _tableView->reloadData();
 }
 

@@ -130,10 +130,10 @@ TEST_F(FontChooserTest, RowsShowTheirFontsStateAndTheCheckMark) {
     EXPECT_EQ(FLAppearanceFontViewController::fontSizeForFontFamilyName("Charter"), 22);
 }
 
-// The rows shown stand in the chooser's theme, and in the next one: in Night they stayed white with black names.
+// The rows shown and the bar above them stand in the chooser's theme, and in the next: in Night they stayed white.
 TEST_F(FontChooserTest, TheRowsShownTakeTheChoosersTheme) {
     show({font("DejaVu Serif", FLFont::StateAvailable), font("DejaVu Sans", FLFont::StateAvailable)});
-    for (std::string_view identifier : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierSepiaPageTheme}) {
+    for (std::string_view identifier : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierWhitePageTheme, kVXThemeIdentifierSepiaPageTheme}) {
         SCOPED_TRACE(std::string(identifier));
         Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
         chooser->setTheme(theme.get());
@@ -146,6 +146,13 @@ TEST_F(FontChooserTest, TheRowsShownTakeTheChoosersTheme) {
         EXPECT_TRUE(wanted ? background && background->isEqual(wanted.get()) : !background) << "the row's background";
         ASSERT_TRUE(cell->label()->textColor());
         EXPECT_TRUE(theme->buttonTitleColor() && cell->label()->textColor()->isEqual(theme->buttonTitleColor().get())) << "the font's name";
+        // The bar above the list: its fill and its title.
+        UXNavigationBar* bar = navigation->navigationBar();
+        auto takes = [](const Ref<UXColor>& shown, const Ref<UXColor>& wanted) {
+            return wanted ? shown && shown->isEqual(wanted.get()) : !shown;  // the bar's own where the theme names none
+        };
+        EXPECT_TRUE(takes(bar->barTintColor(), theme->tableViewBackgroundColor())) << "the bar's fill";
+        EXPECT_TRUE(takes(bar->titleTextColor(), theme->popoverTitleColor())) << "the bar's title";
     }
 }
 
