@@ -191,6 +191,7 @@ void BEAppearanceViewController::impl_releaseViews() {
     _sizeSmallerButton = _sizeLargerButton = nullptr;
     _fontSizeButtons = _sizeSeparatorLine = nullptr;
     _scrollSwitch = nullptr;
+    _sectionBands.clear();
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("releaseViews"));
 }
 
