@@ -427,3 +427,97 @@ TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
     EXPECT_GT(solid, 0.5) << "the page's text is soft: " << solid << " of its ink is solid";
     closeApp();
 }
+
+namespace {
+
+// Where the display settings stand on a phone at window scale 1: the panel under the "Aa" button, a band above
+// each row; the text size letters' row and the scrolling row with its switch at the panel's right end.
+constexpr size_t kPanelRight = 365, kBandY = 153, kLettersTop = 165, kLettersBottom = 197, kScrollRowY = 344;
+
+// The display settings show in one theme's colours: light bands and rows in White, dark ones in Night (the
+// bands of the theme the popover opened in stayed), letters standing out from their row, and the switch at the
+// scrolling row's end inside the panel, the panel inside the window.
+void expectSettingsIn(const std::string& theme, const Ref<GFImage>& shown) {
+    ASSERT_TRUE(shown && shown->width() > kPanelRight + 8 && shown->height() > kScrollRowY);
+    const bool night = theme == "night";
+    const double band = luminance(shown->pixelAt(200, kBandY)), row = luminance(shown->pixelAt(70, 180));
+    EXPECT_TRUE(night ? band < 120 : band > 200) << theme << ": a band between the rows of " << band;
+    EXPECT_TRUE(night ? row < 100 : row > 240) << theme << ": a row of " << row;
+    size_t letters = 0;
+    for (size_t y = kLettersTop; y < kLettersBottom; ++y)
+        for (size_t x = 50; x < kPanelRight - 5; ++x) letters += std::abs(luminance(shown->pixelAt(x, y)) - row) > 100;
+    EXPECT_GT(letters, 30u) << theme << ": the text size letters do not show on their row";
+    const double scrollRow = luminance(shown->pixelAt(250, kScrollRowY));
+    size_t switchPixels = 0, atTheEdge = 0;
+    for (size_t x = 280; x < kPanelRight - 1; ++x) {
+        const bool marked = std::abs(luminance(shown->pixelAt(x, kScrollRowY)) - scrollRow) > 12;
+        (x < kPanelRight - 9 ? switchPixels : atTheEdge) += marked;
+    }
+    EXPECT_GT(switchPixels, 10u) << theme << ": no scrolling switch at its row's end";
+    EXPECT_EQ(atTheEdge, 0u) << theme << ": the scrolling switch runs to the panel's edge";
+    // Past the panel the page's margin shows: the panel ends inside the window.
+    EXPECT_LT(std::abs(luminance(shown->pixelAt(kPanelRight + 6, kScrollRowY)) - luminance(shown->pixelAt(kPanelRight + 6, 600))), 12)
+        << theme << ": the panel runs on past its right edge";
+}
+
+}  // namespace
+
+// The theme in the window comes from one place: the display settings take each theme chosen in them, and the
+// toolbar of a book reopened in Night at the next launch, or of the next book opened in White, is the toolbar a
+// switch to that theme showed (the bookmark kept the window's blue at an open in Night).
+TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePlace) {
+    const std::vector<Cell> cells = libraryCells();
+    const Cell manual = cellTitled(cells, "Live Systems Manual"), guide = cellTitled(cells, "Ubuntu Packaging Guide");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(x.running());
+    launch();
+    ASSERT_FALSE(window.empty()) << "no window named Folians";
+    const Ref<GFImage> library = settled("library.png");
+    ASSERT_TRUE(x.click(window, manual));
+    Ref<GFImage> page = settledPage("opened.png", library);
+    page = withToolbar("toolbar.png", page);
+    ASSERT_TRUE(toolbarShown(page));
+    const Ref<GFImage> whiteAtOpen = page;
+
+    ASSERT_TRUE(click(261, 66));
+    Ref<GFImage> shown = settled("settings.png", page);
+    expectSettingsIn("white", shown);
+    for (const auto& [theme, at] : {std::pair{"night", 303.0}, std::pair{"white", 106.0}, std::pair{"night", 303.0}}) {
+        ASSERT_TRUE(click(at, 290));
+        shown = settled(std::string(theme) + "-" + std::to_string(int(at)) + "-settings.png", shown);
+        expectSettingsIn(theme, shown);
+    }
+    ASSERT_TRUE(click(150, 66));  // on the toolbar beside the popover, which closes it and keeps the toolbar
+    page = settledPage("night.png", shown);
+    ASSERT_TRUE(toolbarShown(page));
+    const Ref<GFImage> nightSwitched = page;
+
+    // At the next launch the book opens in Night, under the toolbar the switch showed.
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+    launch();
+    ASSERT_FALSE(window.empty());
+    const Ref<GFImage> relaunched = settled("relaunched.png");
+    ASSERT_TRUE(x.click(window, manual));
+    page = withToolbar("reopened-toolbar.png", settledPage("reopened.png", relaunched));
+    EXPECT_LT(differingShareOfRows(nightSwitched, page, 50, 84), 0.001) << "the toolbar reopened in Night is not Night's";
+
+    // Back to White, closed, and the other book opens under the toolbar the first one opened with.
+    ASSERT_TRUE(click(261, 66));
+    shown = settled("white-again-settings.png", page);
+    ASSERT_TRUE(click(106, 290));
+    shown = settled("white-again-chosen.png", shown);
+    expectSettingsIn("white", shown);
+    ASSERT_TRUE(click(150, 66));
+    page = withToolbar("white-again.png", settledPage("white-again.png", shown));
+    ASSERT_TRUE(click(20, 66));
+    Ref<GFImage> closed = settled("closed.png", page);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
+        closed = settled("closed.png", closed);
+    ASSERT_TRUE(x.click(window, guide));
+    page = withToolbar("guide-toolbar.png", settledPage("guide.png", closed));
+    EXPECT_LT(differingShareOfRows(whiteAtOpen, page, 50, 84), 0.001) << "the next book's toolbar is not White's";
+    ASSERT_TRUE(x.close(window));
+    EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
+}

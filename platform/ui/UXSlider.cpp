@@ -154,6 +154,9 @@ void UXSlider::impl_layoutSubviews() {
     placeEnd(_maximumValueView.get(), _maximumValueImage, GFRectGetMaxX(b) - (_maximumValueImage ? _maximumValueImage->size().width : 0));
     _thumb->setImage(currentThumbImage());
     _thumb->setBackgroundColor(currentThumbImage() ? nullptr : (_thumbTint ? _thumbTint : UXColor::whiteColor()));
+    // A drawn thumb keeps an edge, so the white one stands out on a white row.
+    _thumb->layer()->setBorderWidth(currentThumbImage() ? 0 : thumbEdgeWidth);
+    _thumb->layer()->setBorderColor(UXColor::colorWithWhite_alpha(0, 0.2)->gfColor());
     _thumb->setFrame(thumb);
 }
 

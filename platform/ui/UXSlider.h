@@ -19,6 +19,8 @@ public:
     static constexpr GFFloat thumbSide = 28;
     static constexpr GFFloat thumbTouchMargin = 10;
     static constexpr GFFloat trackHeight = 2;
+    // The edge of the drawn thumb (none around a thumb image).
+    static constexpr GFFloat thumbEdgeWidth = 0.5;
 
     static Ref<UXSlider> make(GFRect frame = GFRectZero) { return makeWithFrame<UXSlider>(frame); }
     UXSlider() = default;

@@ -1,6 +1,9 @@
 #include "platform/ui/UXSlider.h"
 
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 
@@ -85,4 +88,22 @@ TEST_F(UXSliderTest, TrackAndEndImages) {
     EXPECT_TRUE(s->minimumTrackImageForState(UXControlStateHighlighted));  // falls back to normal
     s->setMaximumValueImage(nullptr);
     EXPECT_EQ(s->trackRectForBounds(s->bounds()).size.width, 190);
+}
+
+// The drawn thumb is white; on a white row its edge still shows where it stands.
+TEST_F(UXSliderTest, TheDrawnThumbShowsOnAWhiteBackground) {
+    Ref<UXView> row = UXView::make({{0, 0}, {200, 44}});
+    row->setBackgroundColor(UXColor::whiteColor());
+    Ref<UXSlider> s = UXSlider::make({{0, 0}, {200, 44}});
+    s->setValue(0.5);
+    row->addSubview(s.get());
+    row->layoutIfNeeded();
+    Ref<GFContext> c = GFContext::makeBitmap(GFSize{200, 44}, 1, GFBitmapFormat::RGBA, true);
+    row->layer()->renderInContext(c.get());
+    // Across the thumb's middle, clear of the track: something darker than the white row marks its edges.
+    const GFRect thumb = s->thumbRectForBounds_trackRect_value(s->bounds(), s->trackRectForBounds(s->bounds()), s->value());
+    const size_t y = size_t(GFRectGetMinY(thumb) + 4);
+    size_t marked = 0;
+    for (size_t x = 0; x < 200; ++x) marked += c->pixelAt(x, y).red < 235;
+    EXPECT_GE(marked, 2u) << "the white thumb vanishes on the white row";
 }

@@ -369,7 +369,8 @@ void UXTableViewCell::impl_layoutSubviews() {
         right -= reorderControlWidth;
         _reorderControl->setFrame({{right + (reorderControlWidth - s.width) / 2, (b.size.height - s.height) / 2}, s});
     }
-    if (_standardAccessory) {
+    // An accessory view another cell has taken since (a reloaded row shares its control) is that cell's to place.
+    if (_standardAccessory && _standardAccessory->superview() == this) {
         GFSize s = _standardAccessory->frame().size;
         right -= s.width + margin;
         _standardAccessory->setFrame({{right, (b.size.height - s.height) / 2}, s});

@@ -152,7 +152,14 @@ void FLAppearanceFontViewController::impl_releaseViews() {
 
 void FLAppearanceFontViewController::stylizeForTheme() {
     if (!_tableView) return;
-    if (VXTheme* t = theme()) t->stylizeTableView(_tableView.get());
+    VXTheme* t = theme();
+    if (t) t->stylizeTableView(_tableView.get());
+    // The bar above the list, with its back button and title, in the list's colours (the bar's own where the
+    // theme names none).
+    if (UXNavigationBar* bar = navigationController() ? navigationController()->navigationBar() : nullptr; bar && t) {
+        bar->setBarTintColor(t->tableViewBackgroundColor());
+        bar->setTitleTextColor(t->popoverTitleColor());
+    }
     _tableView->reloadData();
 }
 
@@ -349,6 +356,8 @@ void FLAppearanceFontViewController::obRegister(OBRegistry& r) {
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("observeValueForKeyPath:ofObject:change:context:", &C::impl_observeValueForKeyPath)
         .dispatched("vx_themeDidChange", &C::stylizeForTheme)
+        // Asked by name by the table, which sends only what its delegate answers: the rows take the theme there.
+        .exposed("tableView:willDisplayCell:forRowAtIndexPath:", &C::tableView_willDisplayCell_forRowAtIndexPath)
         .exposed("contentSize", &C::contentSize)
         .exposed("indexPathForSelectedFont", &C::indexPathForSelectedFont)
         .exposed("selectedFontName", &C::selectedFontName)

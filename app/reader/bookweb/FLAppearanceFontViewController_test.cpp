@@ -27,6 +27,8 @@
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXTransitionContext.h"
 #include "app/reader/shell/appearance/FLAppearanceViewController.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "platform/ui/UXTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,32 @@ TEST_F(FontChooserTest, RowsShowTheirFontsStateAndTheCheckMark) {
     EXPECT_FALSE((row(1))->selectionView()->isHidden());
     EXPECT_EQ(chooser->indexPathForSelectedFont()->row(), 1);
     EXPECT_EQ(FLAppearanceFontViewController::fontSizeForFontFamilyName("Charter"), 22);
+}
+
+// The rows shown and the bar above them stand in the chooser's theme, and in the next: in Night they stayed white.
+TEST_F(FontChooserTest, TheRowsShownTakeTheChoosersTheme) {
+    show({font("DejaVu Serif", FLFont::StateAvailable), font("DejaVu Sans", FLFont::StateAvailable)});
+    for (std::string_view identifier : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierWhitePageTheme, kVXThemeIdentifierSepiaPageTheme}) {
+        SCOPED_TRACE(std::string(identifier));
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(identifier);
+        chooser->setTheme(theme.get());
+        window->layoutIfNeeded();
+        UXTableViewCell* shown = chooser->tableView()->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get());
+        auto* cell = dynamic_cast<FLFontTableViewCell*>(shown);
+        ASSERT_NE(cell, nullptr);
+        const Ref<UXColor>& background = cell->backgroundColor();
+        const Ref<UXColor> wanted = theme->tableViewCellBackgroundColor();
+        EXPECT_TRUE(wanted ? background && background->isEqual(wanted.get()) : !background) << "the row's background";
+        ASSERT_TRUE(cell->label()->textColor());
+        EXPECT_TRUE(theme->buttonTitleColor() && cell->label()->textColor()->isEqual(theme->buttonTitleColor().get())) << "the font's name";
+        // The bar above the list: its fill and its title.
+        UXNavigationBar* bar = navigation->navigationBar();
+        auto takes = [](const Ref<UXColor>& shown, const Ref<UXColor>& wanted) {
+            return wanted ? shown && shown->isEqual(wanted.get()) : !shown;  // the bar's own where the theme names none
+        };
+        EXPECT_TRUE(takes(bar->barTintColor(), theme->tableViewBackgroundColor())) << "the bar's fill";
+        EXPECT_TRUE(takes(bar->titleTextColor(), theme->popoverTitleColor())) << "the bar's title";
+    }
 }
 
 TEST_F(FontChooserTest, ChoosingTheFontInUseTurnsGlobalStyleOnWithoutChangingIt) {

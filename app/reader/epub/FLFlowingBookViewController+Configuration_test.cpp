@@ -15,6 +15,10 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/draw/GFContext.h"
+#include "platform/system/PSDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -306,5 +310,52 @@ TEST_F(ConfigurationReaderTest, TheToolbarIconsStandOutFromTheBarInEveryTheme) {
         EXPECT_EQ(contents->imageForState(UXControlStateNormal)->renderingMode(), UXImageRenderingMode::AlwaysTemplate);
         const double bar = luminance(reader->theme()->contentBackgroundColor().get()), icon = luminance(contents->tintColor().get());
         EXPECT_GT(std::abs(icon - bar), 0.4) << "style " << style << ": icon " << icon << " on a bar of " << bar;
+    }
+}
+
+// A reader opened in a theme shows the chrome of one switched to that theme: the toolbar, its icons, the
+// scrubber and the page labels take the theme from one place at open as at a change (the bookmark icon kept the
+// window's blue at an open in Night, the scrubber its day track and the labels their first fonts).
+TEST_F(ConfigurationReaderTest, AReaderOpenedInAThemeShowsTheChromeOfOneSwitchedToIt) {
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    const GFSize screen = UXScreen::mainScreen()->bounds().size;
+    // The bars and the scrubber as drawn: the rows above the page and below it.
+    auto chrome = [&] {
+        reader->setControlsVisible(true);
+        reader->updateToolbars(false);
+        window->layoutIfNeeded();
+        Ref<GFContext> drawn = GFContext::makeBitmap(screen, 1, GFBitmapFormat::RGBA, true);
+        window->layer()->renderInContext(drawn.get());
+        std::vector<uint32_t> rows;
+        for (size_t y = 0; y < size_t(screen.height); ++y) {
+            if (y >= 100 && y < size_t(screen.height) - 60) continue;
+            for (size_t x = 0; x < size_t(screen.width); ++x) {
+                const GFPixel p = drawn->pixelAt(x, y);
+                rows.push_back(uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue);
+            }
+        }
+        return rows;
+    };
+    using R = FLFlowingBookViewController;
+    for (const auto& [style, other] : {std::pair{R::StyleNight, R::StyleWhite}, std::pair{R::StyleWhite, R::StyleNight},
+                                       std::pair{R::StyleSepia, R::StyleNight}}) {
+        SCOPED_TRACE(style);
+        Ref<DXBookInfo> book = writeBook("config-open-theme-" + std::to_string(style), "");
+        defaults->setInteger(style, FLDefaultAppearanceStyleKey);
+        show(book.get(), screen);
+        OBTestPump::runFor(0.5);
+        const std::vector<uint32_t> opened = chrome();
+        defaults->setInteger(other, FLDefaultAppearanceStyleKey);
+        show(book.get(), screen);
+        OBTestPump::runFor(0.5);
+        reader->applyAppearanceStyle(style);
+        OBTestPump::runFor(1.5);  // past the cross-fade
+        OBTestPump::runFor(0.5);
+        ASSERT_EQ(reader->theme(), R::themeForStyle(style).get());
+        const std::vector<uint32_t> switched = chrome();
+        ASSERT_EQ(opened.size(), switched.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < opened.size(); ++i) differing += opened[i] != switched[i];
+        EXPECT_EQ(differing, 0u) << "of " << opened.size() << " chrome pixels";
     }
 }

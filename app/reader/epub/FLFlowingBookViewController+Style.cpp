@@ -128,27 +128,25 @@ void FLFlowingBookViewController::impl_paginationUpdateRequired() { paginationUp
 
 // --- Repainting --------------------------------------------------------------------------------------
 
-void FLFlowingBookViewController::updateAppearance() {
+void FLFlowingBookViewController::dressJumpButton(FLToolbarButton* button) {
+    if (!button) return;
+    button->titleLabel()->setFont(UXFont::systemFontOfSize(kChromeFontSize));
+    // Disabled, the forward button is the pages left in the chapter: a dimmed header.
+    if (VXTheme* t = theme(); t && button == _jumpAheadButton.get())
+        button->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
+}
+
+void FLFlowingBookViewController::themeChrome() {
     VXTheme* t = theme();
-    if (!t) return;
-    Ref<UXColor> page = t->contentBackgroundColor();
-    if (_navigationController) {
-        _navigationController->setTheme(t);
-        if (_navigationController->pageContainer()) _navigationController->pageContainer()->setBackgroundColor(page);
-    }
-    if (_pageViewController && _pageViewController->isViewLoaded()) _pageViewController->view()->setBackgroundColor(page);
-    for (auto& [key, content] : ContentMap(contentViewControllers())) content->setSelectionHighlightType(selectionHighlightType());
-    if (_navigationController)
-        _navigationController->setAddsGutterOnPageTurn(configuration()->layout() == LayoutPaged && flHasSpreadPages());
-    if (!isViewLoaded()) return;
+    if (!t || !isViewLoaded()) return;
     if (_showPhysicalPagesButton) {
         _showPhysicalPagesButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateNormal);
         _showPhysicalPagesButton->setTitleColor_forState(t->headerTextColor(), UXControlStateHighlighted);
         _showPhysicalPagesButton->setTitleColor_forState(t->headerTextColor(), UXControlStateSelected | UXControlStateHighlighted);
         _showPhysicalPagesButton->titleLabel()->setFont(UXFont::boldSystemFontOfSize(kChromeFontSize));
     }
+    // The chrome's own tint, which the icons without one of their own take (the bookmark's among them).
     t->stylizeOuterView(view());
-    layoutBuyButton();
     // Picking notes: plain items at a compact width, buttons elsewhere.
     const bool compact = vx_isCompactWidth(view());
     for (UXBarButtonItem* item : {_selectAllAnnotationsButtonItem.get(), _selectNoneAnnotationsButtonItem.get(),
@@ -163,32 +161,50 @@ void FLFlowingBookViewController::updateAppearance() {
     }
     // The resume button is the one that shows a title: it takes the theme's button title colours.
     if (_resumeButton) t->stylizeButton(_resumeButton.get());
+    if (_scrubber) _scrubber->setStyle(t->isNight() ? 1 : 0);
+    for (FLToolbarButton* jump : {_jumpBackButton.get(), _jumpAheadButton.get()})
+        if (jump) dressJumpButton(jump);
+    for (UXLabel* label : {_pageCountLabel.get(), _secondaryPageCountLabel.get()})
+        if (label) label->setFont(UXFont::boldSystemFontOfSize(kChromeFontSize));
+    for (UXLabel* label : {_authorLabel.get(), _titleLabel.get(), _pageCountLabel.get(), _secondaryPageCountLabel.get()})
+        if (label) label->setTextColor(t->headerTextColor());
+}
+
+void FLFlowingBookViewController::updateAppearance() {
+    VXTheme* t = theme();
+    if (!t) return;
+    Ref<UXColor> page = t->contentBackgroundColor();
+    if (_navigationController) {
+        _navigationController->setTheme(t);
+        if (_navigationController->pageContainer()) _navigationController->pageContainer()->setBackgroundColor(page);
+    }
+    if (_pageViewController && _pageViewController->isViewLoaded()) _pageViewController->view()->setBackgroundColor(page);
+    for (auto& [key, content] : ContentMap(contentViewControllers())) content->setSelectionHighlightType(selectionHighlightType());
+    if (_navigationController)
+        _navigationController->setAddsGutterOnPageTurn(configuration()->layout() == LayoutPaged && flHasSpreadPages());
+    if (!isViewLoaded()) return;
+    themeChrome();
+    layoutBuyButton();
     updateBookmarkButton(false);
     for (FLToolbarButton* button : {_fontButton.get(), _searchButton.get(), _bookmarkButton.get(),
                                     _actionlessBookmarkButton.get(), _actionButton.get()})
         if (button) button->sizeToFit();
     if (_scrubber) {
         const bool vertical = configuration()->layout() == LayoutVerticalScroll;
-        _scrubber->setStyle(t->isNight() ? 1 : 0);
         _scrubber->setOrientation(vertical);
         _scrubber->setLayoutDirection(UXUserInterfaceLayoutDirection(vertical ? 0 : layoutDirection()));
     }
-    for (FLToolbarButton* jump : {_jumpBackButton.get(), _jumpAheadButton.get()})
-        if (jump) jump->titleLabel()->setFont(UXFont::systemFontOfSize(kChromeFontSize));
-    for (UXLabel* label : {_pageCountLabel.get(), _secondaryPageCountLabel.get()})
-        if (label) label->setFont(UXFont::boldSystemFontOfSize(kChromeFontSize));
-    for (UXLabel* label : {_authorLabel.get(), _titleLabel.get(), _pageCountLabel.get(), _secondaryPageCountLabel.get()})
-        if (label) label->setTextColor(t->headerTextColor());
-    if (_jumpAheadButton) _jumpAheadButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
     flSendIfAnswered(this, "_updateControlsHiddenState");
     Weak<FLFlowingBookViewController> weak(this);
     obDispatchAfterSeconds(kLateThemeSeconds, obDispatchGetMainQueue(), [weak] {
         Ref<FLFlowingBookViewController> self = weak.lock();
         if (!self || !self->theme()) return;
         VXTheme* late = self->theme();
-        if (UXViewController* presented = self->presentedViewController())
-            if (UXPopoverPresentationController* popover = presented->popoverPresentationController())
-                popover->setBackgroundColor(late->tableViewBackgroundColor());
+        // The overlay the reader showed, which the book's presenter may be presenting for it.
+        Ref<UXViewController> presented = self->overlay();
+        if (!presented) presented = Ref(self->presentedViewController());
+        if (UXPopoverPresentationController* popover = presented ? presented->popoverPresentationController() : nullptr)
+            popover->setBackgroundColor(late->tableViewBackgroundColor());
         for (OBObject* themed : {static_cast<OBObject*>(self->_appearanceViewController.get()),
                                  static_cast<OBObject*>(self->searchViewController()),
                                  static_cast<OBObject*>(self->footnoteController()), self->noteEditor()})

@@ -421,6 +421,8 @@ void FLFlowingBookViewController::impl_viewDidLoad() {
     updateSpineLocation();
     setPageViewController(pageViewControllerForLayout(_layout).get());
     wireScrubber();
+    // The chrome takes the theme the reader opens in as it takes a later one, from one place.
+    themeChrome();
 }
 
 void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
@@ -901,6 +903,7 @@ UXBarButtonItem* FLFlowingBookViewController::jumpBackBarButtonItem() {
         toolbarItem(_jumpBackBarButtonItem, _jumpBackButton, {}, "jumpBackSelected:");
         _jumpBackButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
         _jumpBackButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentLeft);
+        dressJumpButton(_jumpBackButton.get());
     }
     return _jumpBackBarButtonItem.get();
 }
@@ -910,7 +913,7 @@ UXBarButtonItem* FLFlowingBookViewController::jumpAheadBarButtonItem() {
         toolbarItem(_jumpAheadBarButtonItem, _jumpAheadButton, {}, "jumpAheadSelected:");
         _jumpAheadButton->setContentVerticalAlignment(UXControlContentVerticalAlignmentCenter);
         _jumpAheadButton->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentRight);
-        if (VXTheme* t = theme()) _jumpAheadButton->setTitleColor_forState(t->headerTextColorDimmed(), UXControlStateDisabled);
+        dressJumpButton(_jumpAheadButton.get());
     }
     return _jumpAheadBarButtonItem.get();
 }

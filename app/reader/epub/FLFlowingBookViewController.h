@@ -487,6 +487,11 @@ public:
     Ref<FLToolbarButton> newButton();
     // The toolbar's icons in the theme's button colour, which keeps them apart from its bar.
     void tintToolbarIcons();
+    // The chrome in the reader's theme: its tint, the scrubber, the page labels and the titled buttons. The one
+    // place the chrome takes a theme from, when the view loads and at every change.
+    void themeChrome();
+    // A jump button's title in the chrome's font and the theme's colours, when it is made and at every theme.
+    void dressJumpButton(FLToolbarButton* button);
     void updateInsetsOfButton_isLeftmost_isRightmost(FLToolbarButton* button, bool leftmost, bool rightmost);
     // Tablets, and books that are not samples, take a bookmark item.
     bool shouldAddBookmarkButton();

@@ -30,6 +30,8 @@
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXSwitch.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/web/view/UXWebView.h"
@@ -602,6 +604,96 @@ TEST_F(ShownReaderTest, TheFontButtonOpensTheAppearancePopoverOnceAndPinchCloses
     EXPECT_TRUE(reader->pinchToCloseGestureRecognizerShouldBegin(nullptr));
     EXPECT_FALSE(reader->pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(nullptr, nullptr));
     EXPECT_TRUE(obConformsToProtocol(reader.get(), "VXPinchToCloseDelegate"));
+}
+
+// On a phone the display settings stand inside the popover and the popover inside the window: the rows'
+// controls at their right end (the scroll switch) were laid out a screen wide and ran past both.
+TEST_F(ShownReaderTest, TheAppearancePopoversRowsStayInsideThePopoverAndTheWindow) {
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    const GFSize screen = UXScreen::mainScreen()->bounds().size;
+    show(writeBook("popover-fit", "").get(), screen);
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->view()->window() != nullptr; }));
+    window->layoutIfNeeded();
+    auto inside = [](GFRect inner, GFRect outer) {
+        return inner.origin.x >= outer.origin.x - 0.5 && inner.origin.y >= outer.origin.y - 0.5 &&
+               GFRectGetMaxX(inner) <= GFRectGetMaxX(outer) + 0.5 && GFRectGetMaxY(inner) <= GFRectGetMaxY(outer) + 0.5;
+    };
+    auto describe = [](GFRect r) {
+        return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + " " + std::to_string(r.size.width) + "x" +
+               std::to_string(r.size.height);
+    };
+    const GFRect popover = container->view()->convertRect_toView(container->view()->bounds(), nullptr);
+    EXPECT_TRUE(inside(popover, window->bounds())) << "the popover at " << describe(popover);
+    auto* navigation = dynamic_cast<UXNavigationController*>(container->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    UXTableView* table = appearance->tableView();
+    const GFRect rows = table->convertRect_toView(table->bounds(), nullptr);
+    EXPECT_TRUE(inside(rows, popover)) << "the rows at " << describe(rows) << " in a popover at " << describe(popover);
+    UXSwitch* scroll = appearance->scrollSwitch();
+    ASSERT_NE(scroll->window(), nullptr);
+    const GFRect knob = scroll->convertRect_toView(scroll->bounds(), nullptr);
+    EXPECT_TRUE(inside(knob, popover)) << "the scroll switch at " << describe(knob) << " in a popover at " << describe(popover);
+}
+
+// A theme chosen in the display settings reaches the popover around them too: its fill and arrow kept the
+// colour of the theme it opened in.
+TEST_F(ShownReaderTest, TheAppearancePopoverTakesEachThemeChosenInIt) {
+    show(writeBook("popover-theme", "").get());
+    // In the app the reader is a child of the book's presenter, which presents the popover for it.
+    Ref<UXViewController> presenter = UXViewController::make();
+    window->setRootViewController(presenter.get());
+    presenter->addChildViewController(reader.get());
+    reader->view()->setFrame(presenter->view()->bounds());
+    presenter->view()->addSubview(reader->view());
+    reader->didMoveToParentViewController(presenter.get());
+    window->layoutIfNeeded();
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    UXViewController* container = reader->appearanceContainerViewController();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->popoverPresentationController() != nullptr; }));
+    for (int64_t style : {FLFlowingBookViewController::StyleNight, FLFlowingBookViewController::StyleWhite,
+                          FLFlowingBookViewController::StyleNight}) {
+        SCOPED_TRACE(style);
+        reader->appearanceViewController_didChangeTheme(nullptr, style);
+        OBTestPump::runFor(2);  // past the cross-fade
+        ASSERT_EQ(reader->theme(), FLFlowingBookViewController::themeForStyle(style).get());
+        // The theme's table colour, or the popover's own fill where the theme names none.
+        const Ref<UXColor> wanted = reader->theme()->tableViewBackgroundColor();
+        const Ref<UXColor> fill = container->popoverPresentationController()->backgroundColor();
+        EXPECT_TRUE(wanted ? fill && fill->isEqual(wanted.get()) : !fill) << "the popover's fill";
+    }
+}
+
+// The font chooser pushed in the display settings stands in the reader's theme and follows a change: it stayed
+// white in Night.
+TEST_F(ShownReaderTest, TheFontChooserInTheAppearancePopoverTakesTheReadersTheme) {
+    defaults->setInteger(FLFlowingBookViewController::StyleNight, FLDefaultAppearanceStyleKey);
+    show(writeBook("popover-fonts", "").get());
+    reader->setControlsVisible(true);
+    reader->updateToolbars(false);
+    reader->showFontPicker(reader->fontButton());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->appearanceContainerViewController() != nullptr; }));
+    auto* navigation = dynamic_cast<UXNavigationController*>(reader->appearanceContainerViewController()->childViewControllers().front().get());
+    ASSERT_NE(navigation, nullptr);
+    auto* appearance = dynamic_cast<FLAppearanceViewController*>(navigation->topViewController());
+    ASSERT_NE(appearance, nullptr);
+    auto* chooser = dynamic_cast<VXViewController*>(appearance->fontViewController());
+    ASSERT_NE(chooser, nullptr) << "no font chooser in the reader";
+    appearance->showFontChooser();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return navigation->topViewController() == chooser; }));
+    EXPECT_EQ(chooser->theme(), reader->theme());
+    reader->appearanceViewController_didChangeTheme(nullptr, FLFlowingBookViewController::StyleWhite);
+    OBTestPump::runFor(2);  // past the cross-fade
+    EXPECT_EQ(chooser->theme(), FLFlowingBookViewController::themeForStyle(FLFlowingBookViewController::StyleWhite).get());
 }
 
 TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAndNotes) {

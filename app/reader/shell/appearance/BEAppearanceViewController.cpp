@@ -109,9 +109,33 @@ void BEAppearanceViewController::configureScrollSwitchCell(UXTableViewCell* cell
 
 Ref<UXView> BEAppearanceViewController::tableViewHeaderView() {
     Ref<UXView> header = UXView::make({{0, 0}, {kFontSizeButtonsSize.width, kHeaderHeight}});
-    if (VXTheme* theme = this->theme(); theme && theme->tableViewHeaderViewColor())
-        header->setBackgroundColor(theme->tableViewHeaderViewColor().get());
+    header->setBackgroundColor(paletteForTheme(theme()).band);
+    std::erase_if(_sectionBands, [](const Weak<UXView>& band) { return !band.lock(); });
+    _sectionBands.push_back(Weak<UXView>(header.get()));
     return header;
+}
+
+BEAppearanceViewController::Palette BEAppearanceViewController::paletteForTheme(VXTheme* theme) {
+    auto either = [](Ref<UXColor> own, Ref<UXColor> plain) { return own ? own : plain; };
+    Palette p;
+    // The plain popover: a grouped table's light grey between white rows, black titles, grey details.
+    p.table = UXColor::colorWithWhite_alpha(0.94, 1);
+    p.band = UXColor::clearColor();
+    p.row = UXColor::whiteColor();
+    p.separator = UXColor::colorWithWhite_alpha(0.78, 1);
+    p.title = UXColor::blackColor();
+    p.detail = UXColor::grayColor();
+    if (!theme) return p;
+    p.background = theme->appearancePopoverBackgroundColor();
+    p.table = either(theme->tableViewBackgroundColor(), p.table);
+    p.band = either(theme->tableViewHeaderViewColor(), p.band);
+    p.row = either(theme->tableViewCellBackgroundColor(), p.row);
+    p.separator = either(theme->tableViewSeparatorColor(), p.separator);
+    p.title = either(theme->popoverTitleColor(), p.title);
+    p.detail = either(theme->popoverTitleColor(), p.detail);
+    p.control = theme->popoverControlColor();
+    p.switchOn = theme->switchOnTintColor();
+    return p;
 }
 
 Ref<UXTableViewCell> BEAppearanceViewController::tableView_cellForRowAtIndexPath(UXTableView*, OBIndexPath*) {
@@ -121,17 +145,19 @@ Ref<UXTableViewCell> BEAppearanceViewController::tableView_cellForRowAtIndexPath
 void BEAppearanceViewController::impl_stylizeForTheme() {
     VXTheme* theme = this->theme();
     if (!theme) return;
-    if (isViewLoaded() && theme->appearancePopoverBackgroundColor())
-        view()->setBackgroundColor(theme->appearancePopoverBackgroundColor().get());
+    const Palette colours = paletteForTheme(theme);
+    if (isViewLoaded()) view()->setBackgroundColor(colours.background);
     if (_tableView) {
-        if (theme->tableViewBackgroundColor()) _tableView->setBackgroundColor(theme->tableViewBackgroundColor().get());
-        if (theme->tableViewSeparatorColor()) _tableView->setSeparatorColor(theme->tableViewSeparatorColor());
+        _tableView->setBackgroundColor(colours.table);
+        _tableView->setSeparatorColor(colours.separator);
     }
-    if (_sizeSeparatorLine && theme->tableViewSeparatorColor())
-        _sizeSeparatorLine->setBackgroundColor(theme->tableViewSeparatorColor().get());
+    for (const Weak<UXView>& band : _sectionBands)
+        if (Ref<UXView> shown = band.lock()) shown->setBackgroundColor(colours.band);
+    if (_sizeSeparatorLine) _sizeSeparatorLine->setBackgroundColor(colours.separator);
     for (UXButton* button : {_sizeSmallerButton.get(), _sizeLargerButton.get()})
-        if (button && theme->popoverTitleColor()) button->setTitleColor_forState(theme->popoverTitleColor(), UXControlStateNormal);
-    if (_scrollSwitch && theme->switchOnTintColor()) _scrollSwitch->setOnTintColor(theme->switchOnTintColor());
+        if (button) button->setTitleColor_forState(colours.title, UXControlStateNormal);
+    if (_scrollSwitch) _scrollSwitch->setOnTintColor(colours.switchOn);
+    if (_brightnessSlider) _brightnessSlider->setMinimumTrackTintColor(colours.control);
 }
 
 void BEAppearanceViewController::impl_viewDidLoad() {
@@ -165,6 +191,7 @@ void BEAppearanceViewController::impl_releaseViews() {
     _sizeSmallerButton = _sizeLargerButton = nullptr;
     _fontSizeButtons = _sizeSeparatorLine = nullptr;
     _scrollSwitch = nullptr;
+    _sectionBands.clear();
     obSendSuper<void>(this, obClassOf<FLViewController>(), OB_SEL("releaseViews"));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/UXTableViewDelegate.h"
 
 class UXTableViewCell;
+class VXTheme;
 
 class BEAppearanceViewController : public FLViewController, public UXTableViewDataSource, public UXTableViewDelegate {
 public:
@@ -22,6 +23,13 @@ public:
     static constexpr GFSize kFontSizeButtonsSize{296, 44};
     static constexpr GFFloat kHeaderHeight = 10;
     static constexpr GFFloat kFooterHeight = 1;
+
+    // The popover's colours in a theme: each the theme's own, or the plain one where the theme names none, so a
+    // change of theme leaves nothing of the theme before on the rows, the bands between them or their labels.
+    struct Palette {
+        Ref<UXColor> background, table, band, row, separator, title, detail, control, switchOn;
+    };
+    static Palette paletteForTheme(VXTheme* theme);
 
     BEAppearanceViewController() = default;
     ~BEAppearanceViewController() override;
@@ -37,7 +45,8 @@ public:
     UXSwitch* scrollSwitch();
     // The "Scrolling View" label, shrinking to half its size to fit, with the scroll switch beside it.
     void configureScrollSwitchCell(UXTableViewCell* cell);
-    // The header of every section: a new view each time, in the theme's header colour.
+    // The header of every section (the band above its row): a new view each time, in the theme's header colour,
+    // and kept in step with later themes while the table shows it.
     Ref<UXView> tableViewHeaderView();
     // Colours the table and the controls from the theme.
     void stylizeForTheme() { obSend<void>(this, OB_SEL("stylizeForTheme")); }
@@ -79,4 +88,5 @@ private:
     Ref<UXView> _fontSizeButtons;
     Ref<UXView> _sizeSeparatorLine;
     Ref<UXSwitch> _scrollSwitch;
+    std::vector<Weak<UXView>> _sectionBands;
 };

@@ -205,7 +205,7 @@ void FLAppearanceViewController::configureFontsCell(UXTableViewCell* cell) {
     cell->textLabel()->setText(chooser->title());
     if (UXLabel* detail = cell->detailTextLabel()) {
         detail->setText(flSendIfAnswered(chooser, "selectedFontName").string());
-        if (VXTheme* theme = this->theme(); theme && theme->popoverTitleColor()) detail->setTextColor(theme->popoverTitleColor());
+        detail->setTextColor(paletteForTheme(theme()).detail);
     }
     cell->setAccessoryType(UXTableViewCellAccessoryDisclosureIndicator);
 }
@@ -229,10 +229,9 @@ Ref<UXTableViewCell> FLAppearanceViewController::impl_cellForRow(UXTableView* ta
                           shown[size_t(indexPath->section())] == FontsRow;
     Ref<UXTableViewCell> cell = fontsRow ? UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleValue1, "FLAppearanceFontsCell")
                                          : BEAppearanceViewController::tableView_cellForRowAtIndexPath(table, indexPath);
-    if (VXTheme* theme = this->theme()) {
-        if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
-        if (theme->popoverTitleColor()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
-    }
+    const Palette colours = paletteForTheme(theme());
+    cell->setBackgroundColor(colours.row);
+    cell->textLabel()->setTextColor(colours.title);
     if (!indexPath || indexPath->section() < 0 || size_t(indexPath->section()) >= shown.size()) return cell;
     auto centred = [&](UXView* control) {
         const GFFloat tableWidth = table ? table->bounds().size.width : 0;
@@ -246,8 +245,6 @@ Ref<UXTableViewCell> FLAppearanceViewController::impl_cellForRow(UXTableView* ta
     case BrightnessRow: {
         UXSlider* slider = brightnessSlider();
         slider->setFrame({{0, 0}, {kFontSizeButtonsSize.width, kRowHeight}});
-        if (VXTheme* theme = this->theme(); theme && theme->popoverControlColor())
-            slider->setMinimumTrackTintColor(theme->popoverControlColor());
         centred(slider);
         break;
     }
@@ -321,18 +318,18 @@ void FLAppearanceViewController::impl_stylizeForTheme() {
     if (!theme) return;
     // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows.
     // They are the table's cell subviews: asking the table for its visible rows would lay it out before its frame.
-    // A theme that names no colour of its own gives the plain ones back (a white row, black titles), so a
-    // change from Night does not leave its light labels on white rows.
-    Ref<UXColor> rows = theme->tableViewCellBackgroundColor() ? theme->tableViewCellBackgroundColor() : UXColor::whiteColor();
-    Ref<UXColor> titles = theme->popoverTitleColor() ? theme->popoverTitleColor() : UXColor::blackColor();
+    const Palette colours = paletteForTheme(theme);
     if (isViewLoaded())
         for (const Ref<UXView>& view : std::vector<Ref<UXView>>(tableView()->subviews()))
             if (auto* cell = dynamic_cast<UXTableViewCell*>(view.get())) {
-                cell->setBackgroundColor(rows.get());
-                if (cell->textLabel()) cell->textLabel()->setTextColor(titles);
+                cell->setBackgroundColor(colours.row);
+                if (cell->textLabel()) cell->textLabel()->setTextColor(colours.title);
+                if (cell->detailTextLabel()) cell->detailTextLabel()->setTextColor(colours.detail);
             }
     for (UXLabel* label : {_themeWhiteLabel.get(), _themeSepiaLabel.get(), _themeNightLabel.get()})
-        if (label) label->setTextColor(titles);
+        if (label) label->setTextColor(colours.title);
+    // The font chooser pushed in the popover stands in the same theme.
+    flSendIfAnswered(_fontViewController.get(), "setTheme:", {OBValue(theme)});
 }
 
 void FLAppearanceViewController::impl_releaseViews() {

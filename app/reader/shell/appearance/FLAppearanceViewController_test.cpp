@@ -205,42 +205,52 @@ TEST_F(FLAppearanceTest, TheScriptSwitchAsksForTheScriptOfTheContentLanguage) {
     }
 }
 
-// A theme chosen while the popover shows: its rows turn to the new theme's colours with its labels, so no
-// label is left in the new colour over the old background.
-TEST_F(FLAppearanceTest, TheShownRowsTakeANewThemesColours) {
-    Ref<UXWindow> window = makeVisibleWindow({768, 1024});
-    Ref<FLAppearanceViewController> appearance = made();
-    appearance->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme).get());
-    window->setRootViewController(appearance.get());
-    UXTableView* table = appearance->tableView();
-    table->setFrame({{0, 0}, {320, 1000}});
-    table->reloadData();
-    table->layoutIfNeeded();
+// A theme chosen while the popover shows: its rows, the bands between them and every label turn to the new
+// theme's colours, so nothing is left in one theme's colour over the other's. Made first in either theme: a
+// popover made in Night kept its dark bands after White, one made in White its light bands in Night.
+TEST_F(FLAppearanceTest, TheShownRowsBandsAndLabelsTakeANewThemesColours) {
+    Ref<VXTheme> white = VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme);
     Ref<VXTheme> night = VXTheme::themeWithIdentifier(kVXThemeIdentifierNightPageTheme);
-    appearance->setTheme(night.get());
-    table->layoutIfNeeded();
-    ASSERT_GT(table->numberOfSections(), 2);
-    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
-        UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
-        ASSERT_NE(cell, nullptr) << section;
-        ASSERT_TRUE(cell->backgroundColor()) << section;
-        EXPECT_TRUE(cell->backgroundColor()->isEqual(night->tableViewCellBackgroundColor().get())) << "row " << section;
+    auto same = [](const Ref<UXColor>& a, const Ref<UXColor>& b) { return a && b && a->isEqual(b.get()); };
+    for (const auto& [first, then] : {std::pair{white, night}, std::pair{night, white}, std::pair{white, white}}) {
+        SCOPED_TRACE(first->identifier() + " then " + then->identifier());
+        Ref<UXWindow> window = makeVisibleWindow({768, 1024});
+        Ref<FLAppearanceViewController> appearance = made();
+        appearance->setTheme(first.get());
+        window->setRootViewController(appearance.get());
+        UXTableView* table = appearance->tableView();
+        table->setFrame({{0, 0}, {320, 1000}});
+        table->reloadData();
+        table->layoutIfNeeded();
+        appearance->setTheme(then.get());
+        table->layoutIfNeeded();
+        const BEAppearanceViewController::Palette colours = BEAppearanceViewController::paletteForTheme(then.get());
+        ASSERT_GT(table->numberOfSections(), 2);
+        EXPECT_TRUE(same(table->backgroundColor(), colours.table)) << "the table behind the rows";
+        for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+            UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
+            ASSERT_NE(cell, nullptr) << section;
+            EXPECT_TRUE(same(cell->backgroundColor(), colours.row)) << "row " << section;
+            UXView* band = table->headerViewForSection(section);
+            ASSERT_NE(band, nullptr) << section;
+            EXPECT_TRUE(same(band->backgroundColor(), colours.band)) << "the band above row " << section;
+            if (UXLabel* detail = cell->detailTextLabel(); detail && !detail->text().empty()) {
+                EXPECT_TRUE(same(detail->textColor(), colours.detail)) << detail->text();
+            }
+        }
+        std::vector<UXLabel*> labels;
+        std::function<void(UXView*)> collect = [&](UXView* v) {
+            if (auto* label = dynamic_cast<UXLabel*>(v); label && !label->text().empty() && !label->isHidden()) labels.push_back(label);
+            for (const Ref<UXView>& sub : v->subviews()) collect(sub.get());
+        };
+        collect(appearance->themeContainer());
+        ASSERT_GE(labels.size(), 3u);
+        for (UXLabel* label : labels) EXPECT_TRUE(same(label->textColor(), colours.title)) << label->text();
+        for (UXButton* size : {appearance->sizeSmallerButton(), appearance->sizeLargerButton()})
+            EXPECT_TRUE(same(size->titleColorForState(UXControlStateNormal), colours.title)) << "a text size button's letter";
+        // Each colour stands apart from the row it is on.
+        EXPECT_FALSE(same(colours.title, colours.row));
     }
-    // And back to White: the rows are plain again and the theme labels dark on them.
-    appearance->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme).get());
-    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
-        UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
-        ASSERT_NE(cell, nullptr) << section;
-        EXPECT_TRUE(cell->backgroundColor()->isEqual(UXColor::whiteColor().get())) << "row " << section;
-    }
-    std::vector<UXLabel*> labels;
-    std::function<void(UXView*)> collect = [&](UXView* v) {
-        if (auto* label = dynamic_cast<UXLabel*>(v); label && !label->text().empty()) labels.push_back(label);
-        for (const Ref<UXView>& sub : v->subviews()) collect(sub.get());
-    };
-    collect(appearance->themeContainer());
-    ASSERT_GE(labels.size(), 3u);
-    for (UXLabel* label : labels) EXPECT_TRUE(label->textColor() && label->textColor()->isEqual(UXColor::blackColor().get())) << label->text();
 }
 
 TEST_F(FLAppearanceTest, TheRowsHoldTheControlsAndTheFontButtonsStepTheStyleManager) {

@@ -19,6 +19,12 @@ bool FLViewController::isShowingOverlay() const {
     return (overlay && overlay->presentingViewController()) || VXPopoverController::currentVisiblePopover();
 }
 
+Ref<UXViewController> FLViewController::overlay() const {
+    // Once dismissed it is no longer shown: asking it for its presentation then would make it a new one.
+    Ref<UXViewController> overlay = _overlay.lock();
+    return overlay && overlay->presentingViewController() ? overlay : nullptr;
+}
+
 void FLViewController::dismissCurrentPopoverWithCompletion(std::function<void()> completion) {
     Ref<UXViewController> overlay = _overlay.lock();
     _overlay = nullptr;

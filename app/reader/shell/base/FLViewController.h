@@ -28,6 +28,8 @@ public:
 
     // The overlay showing now: presented by this controller, else the kit's current popover.
     bool isShowingOverlay() const;
+    // The overlay this controller showed, while it shows (an ancestor may be the one presenting it).
+    Ref<UXViewController> overlay() const;
     // Dismisses the overlay, then runs the block once; with none, runs the block at once.
     void dismissCurrentPopoverWithCompletion(std::function<void()> completion);
     void dismissCurrentPopover() { dismissCurrentPopoverWithCompletion({}); }
