@@ -253,6 +253,7 @@ void VXRenderingCache::impl_storeImage_forKey_size_format(UXImage* image, const 
     if (format == VXRenderingCacheSerializeFormatNone || path.empty()) return;
     Ref<VXRenderingCacheWriteOperation> write =
         VXRenderingCacheWriteOperation::makeWithImage_key_format_persistentCachePath(image, key, format, path);
+    write->setFile(heldFile(path));
     if (OBThread::isMainThread()) {
         write->setThreadPriority(0.2);
         _writeQueue->addOperation(write.get());
