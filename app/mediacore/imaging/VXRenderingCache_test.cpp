@@ -170,8 +170,11 @@ TEST_F(VXRenderingCacheTest, AMissRendersOnceStoresAndCallsBackOnTheMainThreadTh
     auto cache = VXRenderingCache::makeWithIdentifier_memorySize("book-1", 1 << 22);
     auto reader = make<TReader>();
     GFSize page{100, 150};
+    // Held until both are asked: a render done first would make the second request a hit.
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(true);
     ASSERT_TRUE(request(cache.get(), reader.get(), 3, page));
     EXPECT_FALSE(request(cache.get(), reader.get(), 3, page));  // already pending: its callback brings it
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(false);
     GFSize pixels = cache->scaleAdjustedImageSize(page);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->heard.size() == 1; }));
     EXPECT_EQ(reader->heard[0], sizeText(pixels) + " - page 7 main");
