@@ -113,7 +113,9 @@ const OBMethod* OBClass::addMethod(OBSel selector, const OBImp* imp, OBMethodKin
         std::unique_lock write(obRuntimeLock());
         for (const auto& m : _methods)
             if (m->selector() == selector) return nullptr;
-        inherited = _superclass ? _superclass->resolve(selector) : nullptr;
+        // Only a runtime method can replace an exposed one for nothing: the walk up the classes is for it alone
+        // (start-up registers tens of thousands of methods of the other kinds).
+        if (kind == OBMethodKind::Runtime && _superclass) inherited = _superclass->resolve(selector);
         _methods.push_back(std::make_unique<OBMethod>(this, selector, imp, kind));
         added = _methods.back().get();
         obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);

@@ -184,12 +184,18 @@ Ref<GFContext> GFContext::makeBitmap(GFSize size, GFFloat scale, GFBitmapFormat 
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
     GFFloat w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
     if (w > 32767 || h > 32767) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(gfCairoFormat(format), int(w), int(h));
+    // Rows of our own, cleared as the surface's would be: an image can take them over when drawing ends.
+    const int stride = cairo_format_stride_for_width(gfCairoFormat(format), int(w));
+    if (stride <= 0) return nullptr;
+    std::vector<uint8_t> pixels(size_t(stride) * size_t(h));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), gfCairoFormat(format), int(w), int(h), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    return adopt(new GFContext(surface, size_t(w), size_t(h), scale, format, flipped));
+    Ref<GFContext> context = adopt(new GFContext(surface, size_t(w), size_t(h), scale, format, flipped));
+    context->_pixels = std::move(pixels);
+    return context;
 }
 
 Ref<GFContext> GFContext::makeBitmap(size_t width, size_t height, GFBitmapFormat format) {
@@ -829,6 +835,21 @@ size_t GFContext::bytesPerRow() const { return size_t(cairo_image_surface_get_st
 
 Ref<GFImage> GFContext::makeImage() const {
     return GFImage::makeWithPixels(_width, _height, _format, data(), bytesPerRow(), _scale);
+}
+
+Ref<GFImage> GFContext::takeImage() {
+    if (_pixels.empty() || _width == 0 || _height == 0) return makeImage();
+    const size_t rowBytes = bytesPerRow();
+    cairo_surface_flush(_surface);
+    // The surface lets go of the rows before the image owns them; a one-pixel surface stands in for it after.
+    cairo_destroy(_cr);
+    cairo_surface_destroy(_surface);
+    Ref<GFImage> image = GFImage::makeWithPixelBuffer(_width, _height, _format, std::move(_pixels), rowBytes, _scale);
+    _pixels.clear();
+    _width = _height = 0;
+    _surface = cairo_image_surface_create(gfCairoFormat(_format), 1, 1);
+    _cr = cairo_create(_surface);
+    return image;
 }
 
 GFPixel GFContext::pixelAt(size_t x, size_t y) const {

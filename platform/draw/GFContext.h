@@ -182,6 +182,9 @@ public:
 
     // A copy of the pixels as an image at the context's scale.
     Ref<GFImage> makeImage() const;
+    // The pixels as that image without the copy, for a context drawn for the last time: it is left without a
+    // size, and what is drawn into it afterwards goes nowhere.
+    Ref<GFImage> takeImage();
     // Pixel coordinates from the top left of the bitmap.
     GFPixel pixelAt(size_t x, size_t y) const;
     uint32_t argbAt(size_t x, size_t y) const;
@@ -207,6 +210,7 @@ private:
 
     _cairo_surface* _surface;
     _cairo* _cr;
+    std::vector<uint8_t> _pixels;  // the bitmap's rows, which the surface draws into
     size_t _width, _height;
     GFFloat _scale;
     GFBitmapFormat _format;

@@ -48,6 +48,29 @@ TEST(GFContext, FillsLandWhereTheSpaceSays) {
     }
 }
 
+TEST(GFContext, TakingTheImageKeepsThePixelsAndLeavesAnEmptyContext) {
+    for (GFBitmapFormat format : {GFBitmapFormat::RGBA, GFBitmapFormat::RGB}) {
+        Ref<GFContext> c = GFContext::makeBitmap(GFSize{5, 3}, 2, format);
+        c->setFillColorRGBA(1, 0, 0, 1);
+        c->fillRect(GFRectMake(0, 0, 2, 3));  // the left 4 of 10 pixel columns, all rows
+        Ref<GFImage> copy = c->makeImage();
+        Ref<GFImage> taken = c->takeImage();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->width(), 10u);
+        EXPECT_EQ(taken->height(), 6u);
+        EXPECT_EQ(taken->scale(), 2);
+        for (size_t y = 0; y < 6; ++y)
+            for (size_t x = 0; x < 10; ++x) ASSERT_EQ(taken->pixelAt(x, y), copy->pixelAt(x, y)) << x << "," << y;
+        EXPECT_EQ(taken->pixelAt(0, 0), kRed);
+        // Spent: no size, nothing to copy again, and drawing goes nowhere.
+        EXPECT_EQ(c->width(), 0u);
+        EXPECT_FALSE(c->makeImage());
+        c->fillRect(GFRectMake(0, 0, 5, 3));
+        EXPECT_EQ(c->pixelAt(0, 0), kClear);
+        EXPECT_EQ(taken->pixelAt(9, 5), copy->pixelAt(9, 5));
+    }
+}
+
 TEST(GFContext, ShapesStrokesAndDashes) {
     Ref<GFContext> c = GFContext::makeBitmap(GFSize{20, 20}, 1, GFBitmapFormat::RGBA, true);
     c->setFillColor(GFColor::makeRGB(0, 0, 1));

@@ -114,6 +114,24 @@ std::map<std::string, std::optional<GFFontFace>, std::less<>>& faceCache() {
     return *cache;
 }
 
+// A family's faces, cached with the names: every system font made (a theme makes dozens) asked fontconfig again.
+std::map<std::string, std::vector<GFFontFace>, std::less<>>& familyCache() {
+    static auto* cache = new std::map<std::string, std::vector<GFFontFace>, std::less<>>;
+    return *cache;
+}
+
+std::vector<GFFontFace> familyFaces(std::string_view family) {
+    {
+        std::lock_guard guard(faceCacheLock());
+        auto it = familyCache().find(family);
+        if (it != familyCache().end()) return it->second;
+    }
+    std::vector<GFFontFace> faces = facesWith(FC_FAMILY, family);
+    std::lock_guard guard(faceCacheLock());
+    familyCache().emplace(std::string(family), faces);
+    return faces;
+}
+
 std::optional<GFFontFace> faceNamed(std::string_view name) {
     std::mutex* lock = &faceCacheLock();
     auto* cache = &faceCache();
@@ -127,7 +145,7 @@ std::optional<GFFontFace> faceNamed(std::string_view name) {
     if (!byPostScript.empty())
         face = byPostScript.front();
     else
-        face = closestFace(facesWith(FC_FAMILY, name), 400, false);
+        face = closestFace(familyFaces(name), 400, false);
     std::lock_guard guard(*lock);
     cache->emplace(std::string(name), face);
     return face;
@@ -140,6 +158,7 @@ GFFloat usableSize(GFFloat size) { return size > 0 ? size : kDefaultSize; }
 void gfForgetFontNameLookups() {
     std::lock_guard guard(faceCacheLock());
     faceCache().clear();
+    familyCache().clear();
 }
 
 GFFont::GFFont(GFFontFace face, GFFloat size, GFFontEngine* engine, bool isTest, GFTestFontMetrics testMetrics)
@@ -186,7 +205,7 @@ Ref<GFFont> GFFont::makeWithName(std::string_view name, GFFloat size) {
 Ref<GFFont> GFFont::makeWithFamily(std::string_view family, GFFloat size, bool bold, bool italic) {
     if (sameName(family, GFTestFontName) || usesTestMetrics())
         return makeTest(std::string(family), std::string(family), size, {}, bold, italic);
-    std::optional<GFFontFace> face = closestFace(facesWith(FC_FAMILY, family), bold ? 700 : 400, italic);
+    std::optional<GFFontFace> face = closestFace(familyFaces(family), bold ? 700 : 400, italic);
     return face ? makeWithFace(*face, size) : nullptr;
 }
 
@@ -201,7 +220,7 @@ Ref<GFFont> GFFont::systemFontOfWeight(GFFloat size, int weight) {
         font->_face.weight = weight;
         return font;
     }
-    std::optional<GFFontFace> face = closestFace(facesWith(FC_FAMILY, kSystemFamily), weight, false);
+    std::optional<GFFontFace> face = closestFace(familyFaces(kSystemFamily), weight, false);
     return face ? makeWithFace(*face, size) : nullptr;
 }
 
@@ -224,7 +243,7 @@ std::vector<std::string> GFFont::familyNames() {
 
 std::vector<std::string> GFFont::fontNamesForFamily(std::string_view family) {
     std::vector<std::string> names;
-    for (const GFFontFace& face : facesWith(FC_FAMILY, family)) names.push_back(face.postScriptName);
+    for (const GFFontFace& face : familyFaces(family)) names.push_back(face.postScriptName);
     return names;
 }
 

@@ -53,6 +53,30 @@ void straightRGBA(const GFPixel& p, uint8_t out[4]) {
     out[0] = straight(p.red), out[1] = straight(p.green), out[2] = straight(p.blue), out[3] = p.alpha;
 }
 
+// A stored row as the encoder's straight RGB (three bytes a pixel) or RGBA (four). Opaque pixels, nearly all of a
+// page or a screen, are copied: dividing by an alpha of 255 gives the colour back.
+void straightRow(const uint8_t* row, size_t width, GFBitmapFormat format, uint8_t* out) {
+    if (format == GFBitmapFormat::A8) {
+        for (size_t x = 0; x < width; ++x, out += 4) out[0] = out[1] = out[2] = 0, out[3] = row[x];
+        return;
+    }
+    const bool opaque = format == GFBitmapFormat::RGB;
+    for (size_t x = 0; x < width; ++x) {
+        uint32_t word;
+        std::memcpy(&word, row + 4 * x, 4);
+        const uint8_t alpha = opaque ? 255 : uint8_t(word >> 24);
+        if (alpha == 255) {
+            out[0] = uint8_t(word >> 16), out[1] = uint8_t(word >> 8), out[2] = uint8_t(word);
+        } else {
+            uint8_t rgba[4];
+            straightRGBA({uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), alpha}, rgba);
+            std::memcpy(out, rgba, 3);
+        }
+        if (opaque) out += 3;
+        else out[3] = alpha, out += 4;
+    }
+}
+
 // PNG.
 
 Ref<GFImage> decodePNG(const OBData& data, Ref<OBError>* error) {
@@ -343,24 +367,20 @@ OBData GFImage::pngData(Ref<OBError>* error) const {
     png.height = png_uint_32(_height);
     png.format = _format == GFBitmapFormat::RGB ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.format);
-    std::vector<uint8_t> straight(_width * _height * channels);
+    // Both buffers are written before they are read: left unfilled, they cost no pass over megabytes of zeros.
+    std::unique_ptr<uint8_t[]> straight(new uint8_t[_width * _height * channels]);
     for (size_t y = 0; y < _height; ++y)
-        for (size_t x = 0; x < _width; ++x) {
-            uint8_t rgba[4];
-            straightRGBA(pixelAt(x, y), rgba);
-            std::memcpy(&straight[(y * _width + x) * channels], rgba, channels);
-        }
+        straightRow(_bytes.data() + y * _bytesPerRow, _width, _format, straight.get() + y * _width * channels);
     // One pass into a buffer of the encoder's own bound: asking for the size first would compress twice.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    std::vector<uint8_t> out(size);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
     // Speed over size: the same pixels, written faster (and for flat drawings such as pages and screens, smaller).
     png.flags |= PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&png, out.get(), &size, 0, straight.get(), 0, nullptr)) {
         fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
         return {};
     }
-    out.resize(size);
-    return OBData(std::move(out));
+    return OBData(out.get(), size_t(size));
 }
 
 OBData GFImage::jpegData(GFFloat quality, Ref<OBError>* error) const {

@@ -717,7 +717,7 @@ void UXLayer::displayIntoBackingStore() {
     context->translateCTM(-_p.bounds.origin.x, -_p.bounds.origin.y);
     drawInContext(context.get());
     // New contents replace the old ones at once: redrawing is not a change that animates.
-    _p.contents = context->makeImage();
+    _p.contents = context->takeImage();
     UXTransaction::noteChange();
 }
 

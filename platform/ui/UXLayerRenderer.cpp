@@ -435,7 +435,7 @@ Ref<GFImage> renderOffscreen(GFRect area, GFFloat scale, const std::function<voi
     if (!offscreen) return nullptr;
     offscreen->translateCTM(-area.origin.x, -area.origin.y);
     draw(*offscreen);
-    return offscreen->makeImage();
+    return offscreen->takeImage();
 }
 
 std::vector<Ref<UXLayerFilter>> activeFilters(const UXLayerProperties& p) {

@@ -117,6 +117,9 @@ Ref<OBObject> foliansBookViewControllerFromPlugin(OBObject* plugin, OBURL* url, 
         controller = vc;
         *error = e;
         done = true;
+        // A main-queue block does not end a run of the loop: without the stop, the wait went on to its limit.
+        OBRunLoop* loop = OBRunLoop::mainRunLoop();
+        if (!loop->currentMode().empty()) loop->stop();
     });
     foliansBookRunUntil([&] { return done; }, kFoliansBookLoadBound);
     return controller;

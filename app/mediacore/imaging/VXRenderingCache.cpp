@@ -20,7 +20,8 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <cmath>
 
 OB_REGISTERS(VXRenderingCache);
@@ -73,6 +74,8 @@ void VXRenderingCache::initWithIdentifier_memorySize(const std::string& identifi
     _scale = screen && screen->scale() > 0 ? screen->scale() : 1;
     _scaleNeeded = _scale != 1;
 }
+
+VXRenderingCache::VXRenderingCache() = default;
 
 VXRenderingCache::~VXRenderingCache() {
     OBNotificationCenter::defaultCenter()->removeObserver(this);
@@ -250,6 +253,7 @@ void VXRenderingCache::impl_storeImage_forKey_size_format(UXImage* image, const 
     if (format == VXRenderingCacheSerializeFormatNone || path.empty()) return;
     Ref<VXRenderingCacheWriteOperation> write =
         VXRenderingCacheWriteOperation::makeWithImage_key_format_persistentCachePath(image, key, format, path);
+    write->setFile(heldFile(path));
     if (OBThread::isMainThread()) {
         write->setThreadPriority(0.2);
         _writeQueue->addOperation(write.get());
@@ -258,9 +262,26 @@ void VXRenderingCache::impl_storeImage_forKey_size_format(UXImage* image, const 
     }
 }
 
+Ref<VXPersistentCache> VXRenderingCache::heldFile(const std::string& path) const {
+    struct stat now {};
+    const bool exists = !path.empty() && ::stat(path.c_str(), &now) == 0;
+    Ref<VXPersistentCache> let;  // let go outside the lock: closing a file may take a moment
+    std::lock_guard guard(_lock);
+    // A file made anew (a damaged one is replaced) is another file: the held one is let go.
+    const bool same = exists && _heldFilePath == path && _heldFileID == std::pair{uint64_t(now.st_dev), uint64_t(now.st_ino)};
+    if (!same) let = std::exchange(_heldFile, nullptr);
+    if (!exists) return nullptr;
+    if (!_heldFile) {
+        _heldFile = manager()->cacheForPath_maxSize(path, 0);
+        _heldFilePath = path;
+        _heldFileID = {uint64_t(now.st_dev), uint64_t(now.st_ino)};
+    }
+    return _heldFile;
+}
+
 bool VXRenderingCache::hasImageForKey(const std::string& key) const {
     std::string path = persistentCachePath();
-    Ref<VXPersistentCache> file = manager()->cacheForPath_maxSize(path, 0);
+    Ref<VXPersistentCache> file = heldFile(path);
     bool has = file && file->hasItemForKey(key);
     manager()->purgeFromCache(path);
     return has;
@@ -281,12 +302,7 @@ Ref<UXImage> VXRenderingCache::fetchImageForKey_canAcceptSurfaceBacked(const std
     std::string path = persistentCachePath();
     Ref<UXImage> image;
     // No file yet holds no image: it is made by the first write, not by a look on the main thread.
-    std::error_code noFile;
-    if (path.empty() || !std::filesystem::exists(path, noFile)) {
-        manager()->purgeFromCache(path);
-        return image;
-    }
-    if (Ref<VXPersistentCache> file = manager()->cacheForPath_maxSize(path, 0)) {
+    if (Ref<VXPersistentCache> file = heldFile(path)) {
         uint64_t resourceSize = 0;
         if (Ref<GFImage> pixels = file->copyGFImageForKey_resourceSize(key, &resourceSize)) {
             image = UXImage::imageWithGFImage_scale_orientation(pixels, 1, UXImageOrientation::Up);

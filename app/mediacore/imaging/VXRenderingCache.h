@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class OBNotification;
@@ -20,6 +21,7 @@ class OBOperationQueue;
 class OBRegistry;
 class UXImage;
 class VXMemoryCache;
+class VXPersistentCache;
 class VXRenderingCacheOperation;
 
 // How an image is kept on disk (32-bit numbers as stored).
@@ -91,7 +93,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    VXRenderingCache() = default;
+    VXRenderingCache();
     // The initialiser's work, for subclasses' factories (their overrides are in place by then).
     void initWithIdentifier_memorySize(const std::string& identifier, int64_t memorySize);
 
@@ -106,6 +108,8 @@ private:
     OBOperationQueue* queueForWidth(GFFloat width);
     template <class Match>
     void cancelMatching(OBOperationQueue* queue, bool dropCache, Match match);
+    // The file at the path, held open from the first look-up on; none (and none held) once the file is gone.
+    Ref<VXPersistentCache> heldFile(const std::string& path) const;
 
     Ref<OBOperationQueue> _masterRenderQueue;
     Ref<OBOperationQueue> _smallerRenderQueue;
@@ -117,4 +121,8 @@ private:
     GFFloat _scale = 1;
     bool _scaleNeeded = false;
     mutable std::mutex _lock;  // the atomic properties and the queues made on first use
+    // Opening and closing the file for every look-up made and removed its journal files each time.
+    mutable Ref<VXPersistentCache> _heldFile;
+    mutable std::string _heldFilePath;
+    mutable std::pair<uint64_t, uint64_t> _heldFileID{};  // device and inode
 };

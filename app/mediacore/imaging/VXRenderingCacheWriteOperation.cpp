@@ -10,6 +10,8 @@
 #include "platform/frameworks/vxcommoncore/VXPersistentCacheManager.h"
 #include "platform/ui/UXImage.h"
 
+#include <filesystem>
+
 OB_REGISTERS(VXRenderingCacheWriteOperation);
 
 Ref<VXRenderingCacheWriteOperation> VXRenderingCacheWriteOperation::makeWithImage_key_format_persistentCachePath(
@@ -58,12 +60,16 @@ void VXRenderingCacheWriteOperation::impl_main() {
     setThreadPriority(0.1);
     std::string_view mime = mimeForVXRenderingCacheSerializeFormat(_serializeFormat);
     VXPersistentCacheManager* manager = VXPersistentCacheManager::sharedInstance();
-    Ref<VXPersistentCache> file = manager->cacheForPath_maxSize(_path, 0);
+    // The cache's open file spares an open and a close of the file for every image, while the file is there.
+    std::error_code noFile;
+    if (_file && !std::filesystem::exists(_path, noFile)) _file = nullptr;
+    Ref<VXPersistentCache> file = _file ? _file : manager->cacheForPath_maxSize(_path, 0);
     Ref<UXImage> picture = image();
     if (file && !isCancelled() && !file->hasItemForKey(_key) && picture && picture->gfImage() && !mime.empty() &&
         !isCancelled())
         file->insertGFImage_forKey_mimeType(picture->gfImage().get(), _key, mime);
-    manager->purgeFromCache(_path);
+    if (!_file) manager->purgeFromCache(_path);
+    _file = nullptr;
     setImage(nullptr);
 }
 

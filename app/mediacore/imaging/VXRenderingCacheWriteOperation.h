@@ -4,6 +4,7 @@
 // (an item is never overwritten) or the write was cancelled first.
 
 #include "platform/dispatch/OBOperation.h"
+#include "platform/frameworks/vxcommoncore/VXPersistentCache.h"
 #include "platform/ui/UXImage.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     int32_t serializeFormat() const noexcept { return _serializeFormat; }
     Ref<UXImage> image() const;
     void setImage(UXImage* image);
+    // The file to write into when its cache holds it open (for the same path); else the write opens the path.
+    void setFile(Ref<VXPersistentCache> file) { _file = std::move(file); }
 
     std::string description() const override;
     static void obRegister(OBRegistry&);
@@ -37,6 +40,7 @@ private:
     void impl_main();
 
     Ref<UXImage> _image;
+    Ref<VXPersistentCache> _file;
     std::string _key;
     std::string _path;
     int32_t _serializeFormat = 1;

@@ -10,6 +10,8 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
+#include "platform/frameworks/vxcommoncore/VXPersistentCache.h"
+#include "platform/frameworks/vxcommoncore/VXPersistentCacheManager.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 #include "platform/ui/UXApplication.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -167,8 +170,11 @@ TEST_F(VXRenderingCacheTest, AMissRendersOnceStoresAndCallsBackOnTheMainThreadTh
     auto cache = VXRenderingCache::makeWithIdentifier_memorySize("book-1", 1 << 22);
     auto reader = make<TReader>();
     GFSize page{100, 150};
+    // Held until both are asked: a render done first would make the second request a hit.
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(true);
     ASSERT_TRUE(request(cache.get(), reader.get(), 3, page));
     EXPECT_FALSE(request(cache.get(), reader.get(), 3, page));  // already pending: its callback brings it
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(false);
     GFSize pixels = cache->scaleAdjustedImageSize(page);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->heard.size() == 1; }));
     EXPECT_EQ(reader->heard[0], sizeText(pixels) + " - page 7 main");
@@ -231,6 +237,35 @@ TEST_F(VXRenderingCacheTest, ANewCacheAndAnotherProcessFindTheStoredImage) {
     auto other = OBTestProcess::run({std::string(VYN_HELPERS_DIR) + "/vxrenderingcache_reader", "book-1", key, "nothing"});
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(other.output, again->persistentCachePath() + "\n" + key + " 30x40\nnothing missing\n");
+}
+
+TEST_F(VXRenderingCacheTest, FetchesReadTheFileAsItIsNowAfterItIsRemovedOrMadeAnew) {
+    auto cache = VXRenderingCache::makeWithIdentifier_memorySize("book-2", 0);  // every fetch reads the file
+    const std::string path = cache->persistentCachePath();
+    VXPersistentCacheManager* manager = VXPersistentCacheManager::sharedInstance();
+    auto storeElsewhere = [&](const std::string& key, GFSize size) {
+        Ref<VXPersistentCache> file = VXPersistentCache::makeWithPath_maxSize(path, 0);
+        ASSERT_TRUE(file && file->insertGFImage_forKey_mimeType(solid(size)->gfImage().get(), key, kPNGType));
+    };
+    storeElsewhere("a", {30, 40});
+    Ref<UXImage> a = cache->fetchImageForKey("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->size(), (GFSize{30, 40}));
+    storeElsewhere("b", {20, 10});
+    EXPECT_TRUE(cache->fetchImageForKey("b")) << "a later store is seen";
+
+    // The file removed and made anew by someone else: the next fetch reads the new one, not the one it read before.
+    manager->purgeFromCache(path);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    EXPECT_FALSE(cache->fetchImageForKey("a")) << "no file, no image";
+    storeElsewhere("c", {12, 12});
+    EXPECT_TRUE(cache->fetchImageForKey("c"));
+    EXPECT_FALSE(cache->fetchImageForKey("a"));
+    manager->purgeFromCache(path);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    storeElsewhere("d", {14, 14});
+    EXPECT_TRUE(cache->fetchImageForKey("d")) << "a file replaced between two fetches is read anew";
+    EXPECT_FALSE(cache->hasImageForKey("c"));
 }
 
 TEST_F(VXRenderingCacheTest, MasterReuseAndDirectRenderSizes) {

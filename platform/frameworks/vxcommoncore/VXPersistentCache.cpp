@@ -99,6 +99,13 @@ bool isDamage(const SQLite::Exception& e) {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
+// Whether the file's tables are this cache's, of its format.
+bool hasCacheFormat(SQLite::Database& db) {
+    if (!db.tableExists("VXCacheFact") || !db.tableExists("VXCacheItem")) return false;
+    SQLite::Statement fact(db, "SELECT value FROM VXCacheFact WHERE name = 'format'");
+    return fact.executeStep() && fact.getColumn(0).getString() == VXPersistentCacheFormat;
+}
+
 void removeFiles(const std::string& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
@@ -130,19 +137,26 @@ bool VXPersistentCache::open() {
         auto database = std::make_unique<Database>(_path);
         SQLite::Database& db = database->db;
         db.exec("PRAGMA journal_mode=WAL");
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        // A cache: in WAL a commit that only reaches the log stays whole, so no flush to the disk for each image
+        // (a crash may lose the last few, which are drawn again).
+        db.exec("PRAGMA synchronous=NORMAL");
+        // A file made before is only read: the write lock (and its sync) is taken only to make the tables, so a
+        // look-up opening the file does not wait behind a write in progress.
         if (db.execAndGet("SELECT count(*) FROM sqlite_master").getInt() == 0) {
-            db.exec("CREATE TABLE VXCacheFact (name TEXT PRIMARY KEY, value TEXT)");
-            db.exec("CREATE TABLE VXCacheItem (key TEXT PRIMARY KEY, type TEXT NOT NULL, data BLOB NOT NULL)");
-            SQLite::Statement fact(db, "INSERT INTO VXCacheFact (name, value) VALUES ('format', ?)");
-            fact.bind(1, std::string(VXPersistentCacheFormat));
-            fact.exec();
-        } else {
-            if (!db.tableExists("VXCacheFact") || !db.tableExists("VXCacheItem")) return false;
-            SQLite::Statement fact(db, "SELECT value FROM VXCacheFact WHERE name = 'format'");
-            if (!fact.executeStep() || fact.getColumn(0).getString() != VXPersistentCacheFormat) return false;
+            SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            if (db.execAndGet("SELECT count(*) FROM sqlite_master").getInt() == 0) {
+                db.exec("CREATE TABLE VXCacheFact (name TEXT PRIMARY KEY, value TEXT)");
+                db.exec("CREATE TABLE VXCacheItem (key TEXT PRIMARY KEY, type TEXT NOT NULL, data BLOB NOT NULL)");
+                SQLite::Statement fact(db, "INSERT INTO VXCacheFact (name, value) VALUES ('format', ?)");
+                fact.bind(1, std::string(VXPersistentCacheFormat));
+                fact.exec();
+            } else if (!hasCacheFormat(db)) {
+                return false;
+            }
+            transaction.commit();
+        } else if (!hasCacheFormat(db)) {
+            return false;
         }
-        transaction.commit();
         _db = std::move(database);
         return true;
     } catch (const SQLite::Exception&) {

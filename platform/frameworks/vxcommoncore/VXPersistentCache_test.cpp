@@ -139,6 +139,22 @@ TEST(VXPersistentCache, AMaximumSizeDropsTheOldestItemsAndClearEmptiesIt) {
     EXPECT_FALSE(cache->hasItemForKey("c"));
 }
 
+TEST(VXPersistentCache, AnOpenWhileAnotherProgramWritesReadsTheFileAsItIs) {
+    TempDir dir;
+    std::string path = dir.file("busy.cache");
+    ASSERT_TRUE(VXPersistentCache::makeWithPath_maxSize(path, 0)->insertGFImage_forKey_mimeType(testImage().get(), "kept", kPNGType));
+    // Another program holds the file's write lock for longer than a look-up waits for it.
+    OBTestSQLiteFile writer(path);
+    ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(writer.exec("INSERT INTO VXCacheItem (key, type, data) VALUES ('pending', 'x', x'00')"));
+    Ref<VXPersistentCache> reader = VXPersistentCache::makeWithPath_maxSize(path, 0);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->hasItemForKey("kept")) << "the file was made anew under the writer";
+    EXPECT_FALSE(reader->hasItemForKey("pending"));
+    ASSERT_TRUE(writer.exec("COMMIT"));
+    EXPECT_TRUE(reader->hasItemForKey("pending"));
+}
+
 TEST(VXPersistentCacheManager, APurgeNeverClosesACacheSomeoneStillUses) {
     TempDir dir;
     std::string path = dir.file("shared.cache");
