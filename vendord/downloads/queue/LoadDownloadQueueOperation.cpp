@@ -4,6 +4,8 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBBlockOperation.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/storefw/VIDevice.h"
 #include "platform/frameworks/storefw/VILoadMoreRanges.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
@@ -21,6 +23,7 @@
 #include "vendord/downloads/queue/StoreQueueURLRequest.h"
 
 #include <cctype>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,33 +172,69 @@ bool LoadDownloadQueueOperation::_addDownloads(const std::vector<Ref<StoreDownlo
     return true;
 }
 
-bool LoadDownloadQueueOperation::_loadPage(uint64_t start, uint64_t end, std::vector<uint64_t>& ranges) {
+// One page asked for: its bounds, its request and, once its work finished, what came.
+struct LoadDownloadQueueOperation::Page {
+    uint64_t start = 0, end = 0;
+    bool pastBound = false;
+    Ref<VSAccount> account;
+    Ref<VIStoreURLOperation> request;
+    Ref<OBBlockOperation> work;
+    bool loaded = false;
+    Ref<OBError> error;
+    Ref<StoreDownloadQueueResponse> response;
+};
+
+std::shared_ptr<LoadDownloadQueueOperation::Page> LoadDownloadQueueOperation::_startPage(uint64_t start, uint64_t end, bool pastBound) {
+    auto page = std::make_shared<Page>();
+    page->start = start;
+    page->end = end;
+    page->pastBound = pastBound;
+    if (pastBound) return page;
     VSDebugLog(2, "%@: Loading download queue (%@, %llu, %llu) with reason: %ld", kClassName, requestIdentifier(), start, end, reason());
-    Ref<VSAccount> account = StoreQueueAccountForIdentifier(accountIdentifier());
+    page->account = StoreQueueAccountForIdentifier(accountIdentifier());
     Ref<VSURLRequestProperties> properties = _pageProperties(start, end);
-    properties->setURLBagType(StoreQueueURLBagTypeForAccount(account.get()));
+    properties->setURLBagType(StoreQueueURLBagTypeForAccount(page->account.get()));
     // An address of the caller's own gets the account's token only when the store trusts its host.
     bool trusted = true;
     if (!properties->URL().empty()) {
         Ref<OBURL> url = VSWebURLWithString(properties->URL());
         trusted = url && StoreQueueURLIsTrusted(this, url.get());
     }
-    Ref<VIStoreURLOperation> page = StoreQueueNewURLOperation(properties.get(), account.get(), trusted);
-    page->setNeedsAuthentication(needsAuthentication());
-    Ref<OBError> error;
-    if (!runSubOperation(page.get(), &error)) {
-        setError(error ? error : VSError(VSErrorUnknown, "The download queue did not load"));
+    page->request = StoreQueueNewURLOperation(properties.get(), page->account.get(), trusted);
+    page->request->setNeedsAuthentication(needsAuthentication());
+    // run() waits for every page's work before it returns, so the work holds neither the page nor the load.
+    page->work = OBBlockOperation::blockOperationWithBlock([this, raw = page.get()] { _fetchPage(*raw); });
+    obDispatchAsync(obDispatchGetGlobalQueue(), [work = page->work] { work->start(); });
+    return page;
+}
+
+void LoadDownloadQueueOperation::_fetchPage(Page& page) {
+    // A sub-operation, so a cancel of the load reaches it.
+    page.loaded = runSubOperation(page.request.get(), &page.error);
+    if (!page.loaded) return;
+    if (VSDebugLevel() != 0) writeDebugDump(requestIdentifier(), page.start, page.end, page.request->output());
+    OBValue user = page.request->authenticatedAccountDSID();
+    if (!user.isNumber() && page.account) user = OBValue(page.account->uniqueIdentifier());
+    page.response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page.request->output(), user);
+}
+
+bool LoadDownloadQueueOperation::_takePage(Page& page, std::vector<uint64_t>& ranges) {
+    if (page.pastBound) {
+        VSDebugLog(1, "%@: More than %lu pages in %@", kClassName, kMaximumPages, requestIdentifier());
+        setError(VSError(VSErrorUnknown, "The download queue has too many pages"));
         return false;
     }
-    if (VSDebugLevel() != 0) writeDebugDump(requestIdentifier(), start, end, page->output());
-    OBValue user = page->authenticatedAccountDSID();
-    if (!user.isNumber() && account) user = OBValue(account->uniqueIdentifier());
-    Ref<StoreDownloadQueueResponse> response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page->output(), user);
-    ranges.insert(ranges.end(), response->rangesToLoad().begin(), response->rangesToLoad().end());
-    if (auto downloads = response->downloads(); downloads && !_addDownloads(*downloads)) {
+    page.work->waitUntilFinished();
+    if (!page.loaded) {
+        setError(page.error ? page.error : VSError(VSErrorUnknown, "The download queue did not load"));
+        return false;
+    }
+    ranges.insert(ranges.end(), page.response->rangesToLoad().begin(), page.response->rangesToLoad().end());
+    if (auto downloads = page.response->downloads(); downloads && !_addDownloads(*downloads)) {
         setError(VSError(VSErrorUnknown, "The download queue holds too many downloads"));
         return false;
     }
+    VSDebugLog(2, "%@: Finished loading download queue (%@, %llu, %llu)", kClassName, text(accountIdentifier()), page.start, page.end);
     return true;
 }
 
@@ -214,31 +253,40 @@ void LoadDownloadQueueOperation::run() {
         OBValue url = automatic.isDictionary() ? automatic["downloads-url"] : OBValue();
         _requestProperties->setURL(url.isString() ? url.string() : std::string());
     }
+    // Pages are asked in the order their ranges came and taken in that order.
     std::vector<uint64_t> ranges{0, 0};
+    size_t next = 0;
     std::set<std::pair<uint64_t, uint64_t>> asked;
-    size_t pages = 0;
-    while (!isCancelled() && ranges.size() >= 2) {
-        uint64_t start = ranges[0], end = ranges[1];
-        ranges.erase(ranges.begin(), ranges.begin() + 2);
-        // A range the server announces again is not asked again: a loop of "more" ends here.
-        if (!asked.insert({start, end}).second) {
-            VSDebugLog(1, "%@: Skipping repeated range (%llu, %llu) of %@", kClassName, start, end, requestIdentifier());
-            setSuccess(ranges.size() < 2);
-            continue;
+    std::deque<std::shared_ptr<Page>> inFlight;
+    // Sign-ins are not made side by side.
+    const size_t window = needsAuthentication() ? 1 : kPagesInFlight;
+    bool failed = false, bounded = false;
+    while (!isCancelled()) {
+        while (!bounded && inFlight.size() < window && next + 1 < ranges.size()) {
+            uint64_t start = ranges[next], end = ranges[next + 1];
+            next += 2;
+            // A range the server announces again is not asked again: a loop of "more" ends here.
+            if (!asked.insert({start, end}).second) {
+                VSDebugLog(1, "%@: Skipping repeated range (%llu, %llu) of %@", kClassName, start, end, requestIdentifier());
+                continue;
+            }
+            bounded = asked.size() > kMaximumPages;
+            inFlight.push_back(_startPage(start, end, bounded));
         }
-        if (++pages > kMaximumPages) {
-            VSDebugLog(1, "%@: More than %lu pages in %@", kClassName, kMaximumPages, requestIdentifier());
-            setError(VSError(VSErrorUnknown, "The download queue has too many pages"));
-            setSuccess(false);
-            return;
+        if (inFlight.empty()) break;
+        std::shared_ptr<Page> page = std::move(inFlight.front());
+        inFlight.pop_front();
+        if (!_takePage(*page, ranges)) {
+            failed = true;
+            break;
         }
-        if (!_loadPage(start, end, ranges)) {
-            setSuccess(false);
-            return;
-        }
-        VSDebugLog(2, "%@: Finished loading download queue (%@, %llu, %llu)", kClassName, text(accountIdentifier()), start, end);
-        setSuccess(ranges.size() < 2);
     }
+    // What is still under way after a failure or a cancel is not wanted.
+    for (const auto& page : inFlight)
+        if (page->request) page->request->cancel();
+    for (const auto& page : inFlight)
+        if (page->work) page->work->waitUntilFinished();
+    setSuccess(!failed && inFlight.empty() && next + 1 >= ranges.size());
 }
 
 void LoadDownloadQueueOperation::obRegister(OBRegistry& r) {

@@ -4,11 +4,16 @@
 // announce under "more", gathering the store download records in reply order
 // without repeats. The ranges come from the server, so they are bounded: at
 // most kMaximumPages pages and kMaximumDownloads records a load (past either
-// the load fails), and a range asked for once is never asked again. It
-// succeeds only when every page it asked for loaded.
+// the load fails), and a range asked for once is never asked again. Up to
+// kPagesInFlight pages load at once (one at a time when the load signs in),
+// and their replies are taken in the order the pages were asked, so what it
+// gathers, and where it stops, is what a load of one page after another gives.
+// It succeeds only when every page it asked for loaded; after a failed page
+// the pages still in flight are cancelled and their replies dropped.
 
 #include "platform/frameworks/storefw/VIOperation.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -25,6 +30,7 @@ class LoadDownloadQueueOperation : public VIOperation {
 public:
     static constexpr size_t kMaximumPages = 100;
     static constexpr size_t kMaximumDownloads = 10000;
+    static constexpr size_t kPagesInFlight = 4;
 
     static Ref<LoadDownloadQueueOperation> initWithRequestProperties(const VSURLRequestProperties* properties);
     static Ref<LoadDownloadQueueOperation> make() { return initWithRequestProperties(nullptr); }
@@ -50,9 +56,15 @@ protected:
     void run() override;
 
 private:
+    struct Page;
     LoadDownloadQueueOperation() = default;
-    // Loads the page; false with the operation's error set when it failed.
-    bool _loadPage(uint64_t start, uint64_t end, std::vector<uint64_t>& ranges);
+    // The page's request, sent on a worker; the page past the bound is sent nowhere and fails in its turn.
+    std::shared_ptr<Page> _startPage(uint64_t start, uint64_t end, bool pastBound);
+    // On the worker: the page's request and its reply read.
+    void _fetchPage(Page& page);
+    // Waits for the page and adds what it brought (its records and the ranges it announces);
+    // false with the operation's error set when it failed.
+    bool _takePage(Page& page, std::vector<uint64_t>& ranges);
     Ref<VSURLRequestProperties> _pageProperties(uint64_t start, uint64_t end) const;
     // Adds the page's records; false (error set) past the bound.
     bool _addDownloads(const std::vector<Ref<StoreDownload>>& downloads);

@@ -15,6 +15,7 @@
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,8 +74,9 @@ TEST_F(LoadDownloadQueueOperationTest, LoadsEveryAnnouncedPageOnceWithItsBounds)
     std::vector<OBTestHTTPRequest> pages = server.requestsForPath("/pendingBooks");
     ASSERT_EQ(pages.size(), 3u) << "a range announced again is not asked again";
     EXPECT_EQ(parameters(pages[0]).count("startId"), 0u) << "the first page has no bounds";
-    EXPECT_EQ(parameters(pages[1])["startId"], "3");
-    EXPECT_EQ(parameters(pages[1])["endId"], "4");
+    std::map<std::string, std::string> bounds;  // the later pages go side by side, so they come in any order
+    for (size_t i = 1; i < pages.size(); ++i) bounds[parameters(pages[i])["startId"]] = parameters(pages[i])["endId"];
+    EXPECT_EQ(bounds, (std::map<std::string, std::string>{{"3", "4"}, {"5", "5"}}));
     for (const auto& page : pages) {
         EXPECT_EQ(page.method, "POST");
         EXPECT_EQ(parameters(page).count("guid"), 1u);
@@ -103,6 +105,53 @@ TEST_F(LoadDownloadQueueOperationTest, AFailedPageFailsTheLoadAndKeepsWhatCame) 
     EXPECT_FALSE(operation->success());
     EXPECT_TRUE(operation->error());
     EXPECT_EQ(itemsOf(operation.get()), (std::vector<uint64_t>{1}));
+}
+
+// The first page announces pages 10, 20 … 60 (page 30 announces 70 as well), each of two items, the second of each
+// page repeating the first of the page before. Page 10 answers only once the last page of the first window was asked,
+// so its reply comes after those of the pages behind it; a failing page answers 500.
+TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderAsked) {
+    serveBag({"pendingBooks"});
+    struct PagesInFlight {
+        std::shared_ptr<OBTestGate> lastOfWindowAsked;
+        std::atomic<bool> firstWaitedForTheOthers{false};
+    };
+    struct Case {
+        const char* name;
+        const char* failing;
+        bool success;
+        std::vector<uint64_t> items;
+    } cases[] = {
+        {"all pages load", "", true, {1, 10, 20, 30, 40, 50, 60, 70}},
+        {"a failed page keeps only the pages before it", "30", false, {1, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = std::make_shared<PagesInFlight>();
+        state->lastOfWindowAsked = server.makeGate();
+        const std::string lastOfWindow = std::to_string(10 * LoadDownloadQueueOperation::kPagesInFlight);
+        std::string failing = c.failing;
+        server.handle("/pendingBooks", [state, lastOfWindow, failing](const OBTestHTTPRequest& request) {
+            std::string start = parameters(request)["startId"];
+            if (start.empty()) {
+                OBArray more;
+                for (uint64_t page = 10; page <= 60; page += 10) more.push_back(range(page, page + 1));
+                return OBTestHTTPResponse::text(plist(OBDictionary{{"items", OBArray{item(1)}}, {"more", std::move(more)}}));
+            }
+            if (start == lastOfWindow) state->lastOfWindowAsked->open();
+            if (start == "10") state->firstWaitedForTheOthers = state->lastOfWindowAsked->wait();
+            if (start == failing) return OBTestHTTPResponse::text("down", 500);
+            uint64_t page = std::stoull(start);
+            OBDictionary reply{{"items", OBArray{item(page), item(page == 10 ? 1 : page - 10)}}};
+            if (page == 30) reply.set("more", OBArray{range(70, 71)});
+            return OBTestHTTPResponse::text(plist(OBValue(std::move(reply))));
+        });
+        Ref<LoadDownloadQueueOperation> operation = load();
+        EXPECT_TRUE(state->firstWaitedForTheOthers) << "the pages of a window are asked side by side";
+        EXPECT_EQ(operation->success(), c.success);
+        EXPECT_EQ(bool(operation->error()), !c.success);
+        EXPECT_EQ(itemsOf(operation.get()), c.items) << "in the order the pages were asked, without repeats";
+    }
 }
 
 TEST_F(LoadDownloadQueueOperationTest, AnExternalManifestKeepsItsMethodAndSendsNoGuid) {

@@ -1,11 +1,13 @@
 // The store download queue against a loopback store and the downloads database of the test's root.
 #include "vendord/downloads/queue/StoreDownloadQueue.h"
 
+#include "platform/core/OBURLComponents.h"
 #include "platform/frameworks/tradewell/VSDownloadMetadata.h"
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/system/PSDeviceProperties.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/DownloadEntity.h"
+#include "vendord/downloads/queue/LoadDownloadQueueOperation.h"
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
 #include "vendord/downloads/queue/StoreQueueTestStore.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -44,6 +46,23 @@ protected:
             [&](int64_t, const OBArray& values, bool*) { found[values[0].longLongValue()] = values[1].stringValue(); });
         return found;
     }
+    // A page request's first bound ("" for the first page).
+    static std::string startOf(const OBTestHTTPRequest& request) {
+        Ref<OBURLComponents> form = OBURLComponents::componentsWithString("http://form/?" + request.body);
+        for (const auto& query : form ? form->queryItems().value_or(std::vector<OBURLQueryItem>{}) : std::vector<OBURLQueryItem>{})
+            if (query.name == "startId") return query.value.value_or("");
+        return "";
+    }
+    // The store-queued books by item, in the order they were added.
+    std::vector<int64_t> queuedInOrder() {
+        std::map<int64_t, int64_t> byRow;
+        auto query = DownloadEntity::queryWithDatabase_predicate(sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1));
+        query->enumeratePersistentIDsAndProperties_usingBlock(
+            {"store_item_id"}, [&](int64_t row, const OBArray& values, bool*) { byRow[row] = values[0].longLongValue(); });
+        std::vector<int64_t> items;
+        for (const auto& [row, item] : byRow) items.push_back(item);
+        return items;
+    }
     size_t requestsTo(std::string_view path) { return server.requestsForPath(path).size(); }
     void check(const std::string& reason) {
         queue->checkQueuesWithReason(reason);
@@ -81,6 +100,39 @@ TEST_F(StoreDownloadQueueTest, ALoadMergesWhatTheStoreListsNow) {
     std::map<int64_t, std::string> books = queuedBooks();
     EXPECT_FALSE(books.count(1)) << "a download the store no longer lists ends";
     EXPECT_EQ(books[4], VSDownloadPhaseWaiting);
+}
+
+// The books queue in pages 0, 10 … 50, each of two books, the second repeating the first of the page before; page 10
+// answers only once the last page of the first window was asked. A failed page merges nothing (and prunes nothing); a load of pages in flight side
+// by side merges the books in page order, as one page after another would.
+TEST_F(StoreDownloadQueueTest, APagedLoadMergesAllItsPagesInPageOrderOrNothing) {
+    serveBooks({book(900)});
+    check("trigger-download");
+    ASSERT_EQ(queuedBooks().size(), 1u);
+    auto servePagesFailing = [this](std::string failing) {
+        auto lastAsked = server.makeGate();
+        const std::string lastOfWindow = std::to_string(10 * LoadDownloadQueueOperation::kPagesInFlight);
+        server.handle("/pendingBooks", [lastAsked, lastOfWindow, failing](const OBTestHTTPRequest& request) {
+            std::string start = startOf(request);
+            if (start.empty()) {
+                OBArray more;
+                for (int64_t page = 10; page <= 50; page += 10) more.push_back(OBDictionary{{"startId", page}, {"endId", page + 1}});
+                return OBTestHTTPResponse::text(plist(OBDictionary{{"items", OBArray{book(1)}}, {"more", std::move(more)}}));
+            }
+            if (start == lastOfWindow) lastAsked->open();
+            if (start == "10") lastAsked->wait();
+            if (start == failing) return OBTestHTTPResponse::text("down", 500);
+            uint64_t page = std::stoull(start);
+            return OBTestHTTPResponse::text(plist(OBDictionary{{"items", OBArray{book(page), book(page == 10 ? 1 : page - 10)}}}));
+        });
+    };
+    servePagesFailing("30");
+    check("trigger-download");
+    EXPECT_EQ(queuedBooks(), (std::map<int64_t, std::string>{{900, std::string(VSDownloadPhaseWaiting)}}));
+
+    servePagesFailing("");
+    check("trigger-download");
+    EXPECT_EQ(queuedInOrder(), (std::vector<int64_t>{1, 10, 20, 30, 40, 50}));
 }
 
 TEST_F(StoreDownloadQueueTest, ARequestInFlightAbsorbsAnEqualOne) {

@@ -7,6 +7,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 
 #include <sys/stat.h>
 
@@ -169,7 +170,19 @@ void PRClientSession::stopListeningForProgress() {
     _connection = nullptr;
 }
 
-void PRClientSession::connection_updatedAssets(YFConnection*, const std::vector<Ref<YFAsset>>& assets) {
+// Heard on the connection's queue; told on the main thread, where the delegate hears the host's messages and keeps
+// the sync's state, while that connection still listens (not after the sync stopped).
+void PRClientSession::connection_updatedAssets(YFConnection* connection, const std::vector<Ref<YFAsset>>& assets) {
+    Weak<PRClientSession> weak(this);
+    Weak<YFConnection> from(connection);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak, from, assets] {
+        Ref<PRClientSession> self = weak.lock();
+        Ref<YFConnection> heard = from.lock();
+        if (self && heard && heard == self->_connection) self->tellProgress(assets);
+    });
+}
+
+void PRClientSession::tellProgress(const std::vector<Ref<YFAsset>>& assets) {
     if (!_delegate.respondsToSelector(OB_SEL("session:assetDidChangeDownloadProgress:withPath:progress:"))) return;
     auto d = _delegate.lock();
     if (!d) return;

@@ -3,8 +3,9 @@
 // reads "HostManifest.plist" and writes "ClientAssetIDs.plist" and
 // "ClientManifest.plist" in the proofing folder, pairs the host's per-file
 // reports with the files asked for, and passes on the desktop sync's transfer
-// progress. The host manifest is outside input: at most 16 MiB, of a known
-// container version, every file inside the proofing folder, or it is refused.
+// progress on the main thread, as the host's messages. The host manifest is
+// outside input: at most 16 MiB, of a known container version, every file
+// inside the proofing folder, or it is refused.
 
 #include "PRClientSessionDelegate.h"
 #include "PRDNCSession.h"
@@ -72,6 +73,7 @@ private:
     void handleHostManifestReady(PRDNCMessage* message);
     void handleAssetTransferred(PRDNCMessage* message);
     Ref<PRManifestContainer> readHostManifest();
+    void tellProgress(const std::vector<Ref<YFAsset>>& assets);
 
     OBWeakDelegate<PRClientSessionDelegate> _delegate;
     uint64_t _currentlySyncingAssetIndex = 0;

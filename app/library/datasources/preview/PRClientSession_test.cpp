@@ -6,9 +6,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestProcess.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,13 +51,22 @@ public:
     void session_hostManifestDidSyncWithUnsupportedVersion(PRClientSession*, uint64_t version) override {
         events.push_back("unsupported " + std::to_string(version));
     }
+    void session_assetDidChangeDownloadProgress_withPath_progress(PRClientSession*, const std::string&, const std::string& path,
+                                                                  double progress) override {
+        // Kept only as the main thread hears it: another thread's report shows as none.
+        if (OBThread::isMainThread()) events.push_back("progress " + path + " " + std::to_string(int(progress * 100)));
+        else offMainThread = true;
+    }
+    std::atomic<bool> offMainThread{false};
     static Ref<TClientDelegate> make() {
         static bool once = [] {
             OBRegistry::shared()
                 .def<TClientDelegate, OBObject>("TPRClientDelegate")
                 .adopts("PRClientSessionDelegate")
                 .exposed("session:hostManifestDidSyncWithUnsupportedVersion:",
-                         &TClientDelegate::session_hostManifestDidSyncWithUnsupportedVersion);
+                         &TClientDelegate::session_hostManifestDidSyncWithUnsupportedVersion)
+                .exposed("session:assetDidChangeDownloadProgress:withPath:progress:",
+                         &TClientDelegate::session_assetDidChangeDownloadProgress_withPath_progress);
             return true;
         }();
         (void)once;
@@ -141,6 +153,27 @@ TEST_F(ClientSessionTest, AManifestExchangeWritesTheClientFilesAndPairsTheTransf
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"connect", "synced /Book.epub/a", "failed /Book.epub/b -1", "stop -1",
                                                           "stop 1"}));
     EXPECT_FALSE(session->clientAssetIDs());
+}
+
+// The desktop's transfer reports come on the sync connection's queue; the delegate hears them on the main thread,
+// where it hears the host's messages.
+TEST_F(ClientSessionTest, TheDesktopsTransferProgressReachesTheDelegateOnTheMainThread) {
+    const std::string script = root.path() + "/sync.txt";
+    std::ofstream(script) << "wait-register Proofing\n"
+                             "transfer T1 Proofing 1000 0.5 Draft.epub\n"
+                             "transfer T2 Proofing 1000 1.0 Cover.png\n"
+                             "exit\n";
+    OBTestProcess desktop({std::string(VYN_BINARY_DIR) + "/bin/syncferry-sim", script});
+    ASSERT_EQ(desktop.readLine(), "ready");
+    ASSERT_EQ(session->startSession(), 0);
+    EXPECT_EQ(post("com.orivane.Proofing.syncWillStart"), (std::vector<std::string>{"YES"}));
+    // Every known transfer is sent again with each report.
+    const std::vector<std::string> heard{"connect", "progress Draft.epub 50", "progress Draft.epub 50", "progress Cover.png 100"};
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return delegate->events.size() >= heard.size() || delegate->offMainThread; }, 30));
+    EXPECT_EQ(delegate->events, heard);
+    EXPECT_FALSE(delegate->offMainThread) << "a report reached the delegate off the main thread";
+    EXPECT_EQ(desktop.wait(), 0);
+    post("com.orivane.Proofing.syncDidStop.__param__.SUCCESS");
 }
 
 TEST_F(ClientSessionTest, AHostManifestFromOutsideIsRefusedWhenItIsOddOrTooBig) {
