@@ -487,6 +487,21 @@ TEST_F(FoliansTest, InAWindowASearchResultsPageAndTheNextTwoShowTheirText) {
     EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
 }
 
+// The processes whose command line names the root after "--root" (the hubs the daemons start on demand).
+std::vector<std::string> processesOfRoot(const std::string& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::vector<std::string> args;
+        for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+        for (size_t i = 1; i + 1 < args.size(); ++i)
+            if (args[i] == "--root" && args[i + 1] == root) found.push_back(name + " " + args[0]);
+    }
+    return found;
+}
+
 TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     XServer x;
     ASSERT_TRUE(x.running());
@@ -507,11 +522,22 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     unsetenv("VYN_RUN_PREBUILT");
     const std::string said = readAll(file("run.log"));
     EXPECT_EQ(status, 0) << said;
+    // What a user reads first holds no message tagged debug printed as an error.
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.find("<Error>") != std::string::npos && line.find(":debug]") != std::string::npos) << line;
     // The launcher the script started ends with the app.
     const size_t at = said.find("vyn-launcher is process ");
     ASSERT_NE(at, std::string::npos) << said;
     const pid_t launcher = pid_t(std::stol(said.substr(at + 24)));
     EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
+    // Nor does any hub of the root outlive the script (they would end only at their idle time-out).
+    std::vector<std::string> left = processesOfRoot(root.path());
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !left.empty() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = processesOfRoot(root.path());
+    }
+    EXPECT_TRUE(left.empty()) << "still running for the root: " << (left.empty() ? "" : left.front());
 }
 
 // The app's defaults as they are on disk now ("folians.plist"), as JSON; none while there is no file.

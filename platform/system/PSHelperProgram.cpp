@@ -1,6 +1,7 @@
 #include "platform/system/PSHelperProgram.h"
 
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,6 +46,12 @@ bool PSHelperProgram::detachFromStarter() {
     if (child < 0) std::exit(1);
     if (child > 0) return true;
     ::setsid();
+    // The server ends on the signals that end a session, whatever its starter blocked (a daemon's
+    // signal-waiting threads) or ignored (a shell's background job); it would otherwise outlive its root's run.
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         ::dup2(null, 0);

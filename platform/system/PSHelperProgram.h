@@ -16,7 +16,7 @@ public:
     static bool startDetached(const std::string& program, const std::string& root);
     // The server's side of "--daemonize": forks (call it while single-threaded); the parent
     // answers true and should exit 0, the child answers false and goes on in a session of its
-    // own with its standard streams on /dev/null and no other descriptor of its starter's. A failed
-    // fork exits 1.
+    // own with its standard streams on /dev/null, no other descriptor of its starter's, no signal blocked
+    // and the ending signals at their defaults. A failed fork exits 1.
     static bool detachFromStarter();
 };

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -63,4 +67,31 @@ TEST(PSHelperProgram, ADetachedServerHoldsNoDescriptorItsStarterLeftOpen) {
     ASSERT_FALSE(hubs.empty()) << "the registration started the hub";
     for (const auto& hub : hubs) EXPECT_FALSE(holds(hub, file)) << hub;
     PSNotifyCenter::shared()->cancel(token);
+}
+
+// A starter that blocks SIGTERM (as daemons' signal threads do) and ignores SIGINT (as a shell's background job
+// does) passes both to what it spawns; the hub it starts still ends on SIGTERM, so a run's end can end it.
+TEST(PSHelperProgram, ADetachedServerEndsOnSIGTERMWhateverItsStarterBlockedOrIgnored) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(false);
+    sigset_t term, before;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &before), 0);
+    auto oldInterrupt = std::signal(SIGINT, SIG_IGN);
+    int token = 0;
+    const int status = PSNotifyCenter::shared()->registerDispatch("com.orivane.test.signals", &token, obDispatchGetMainQueue(), [](int) {});
+    std::signal(SIGINT, oldInterrupt);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_EQ(status, PSNotifyStatusOK);
+    // Let go first, so nothing starts the hub again once it has ended; it would end by itself only when idle.
+    PSNotifyCenter::shared()->cancel(token);
+    auto hubs = processesNaming("vyn-notifyd", root.path());
+    ASSERT_EQ(hubs.size(), 1u) << "the registration started the hub";
+    const pid_t hub = pid_t(std::stol(hubs.front().filename().string()));
+    ASSERT_EQ(::kill(hub, SIGTERM), 0);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !processesNaming("vyn-notifyd", root.path()).empty() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(processesNaming("vyn-notifyd", root.path()).empty()) << "the hub outlived SIGTERM";
 }

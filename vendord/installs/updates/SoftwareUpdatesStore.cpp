@@ -53,7 +53,7 @@ void SoftwareUpdatesStore::reloadWithCompletionBlock(const std::function<void(bo
 
 void SoftwareUpdatesStore::observeWyreServer(VSWyreServer* server) {
     if (!server) return;
-    VSDebugLog(0, "[%@]: Skipping most of server registration for server %@ since we are using gallimartd software updates", kClassName, server);
+    VSDebugLog(2, "[%@]: Skipping most of server registration for server %@ since we are using gallimartd software updates", kClassName, server);
     OBObject* cls = obClassNamed(kClassName);
     server->addObserver_selector_forMessage(cls, obSel("hideGallimartdPendingUpdatesBadgeWithMessage:connection:"), 122);
     server->addObserver_selector_forMessage(cls, obSel("reloadGallimartdUpdatesWithMessage:connection:"), 110);
