@@ -10,9 +10,10 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/frame/Daemon.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 
@@ -22,13 +23,19 @@ namespace {
 
 // No client reaches and no launcher ends a daemon whose device root has gone (the run that made it is
 // over, its launcher maybe with it): it ends itself. Watched on the wall clock, since a launcher's manual
-// clock may never move again.
+// clock may never move again. A folder made again at the root's path (by a write of this daemon's own
+// between two looks, making its parents) is another root: the one it served has gone all the same.
 void endWhenTheDeviceRootGoes() {
-    std::thread([root = OBDeviceRoot::path()] {
+    const std::string root = OBDeviceRoot::path();
+    struct stat served {};
+    if (root.empty() || ::stat(root.c_str(), &served) != 0) return;
+    std::thread([root, served] {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(2));
-            std::error_code ec;
-            if (!root.empty() && !std::filesystem::exists(root, ec) && !ec) {
+            struct stat now {};
+            const bool gone = ::stat(root.c_str(), &now) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                                              : now.st_dev != served.st_dev || now.st_ino != served.st_ino;
+            if (gone) {
                 VSDebugLog(2, "Daemon: Exiting, the device root has gone");
                 std::_Exit(0);
             }

@@ -254,7 +254,7 @@ TEST_F(VendordEndToEnd, EndsItselfOnceItsDeviceRootHasGoneThoughNoLauncherEndsIt
         std::filesystem::remove_all(root.path(), ec);
         return !std::filesystem::exists(root.path(), ec);
     }));
-    EXPECT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << "the daemon outlived its device root";
+    EXPECT_TRUE(waitFor([&] { return ended(pid); })) << "the daemon outlived its device root";
     if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);  // none outlives the test
     channel->cancel();
 }

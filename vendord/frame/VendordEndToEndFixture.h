@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ protected:
         int pid = std::atoi(words[2].c_str());
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; }));
+        ASSERT_TRUE(waitFor([&] { return ended(pid); }));
     }
     // The client's `send`, its output.
     static std::string send(const std::string& client, std::vector<std::string> arguments) {
@@ -150,6 +151,16 @@ protected:
         return count;
     }
 
+    // The process has ended: it is gone, or a zombie nobody reaps (a daemon whose launcher ended first is
+    // handed to the system's first process, which here may never wait for it).
+    static bool ended(int pid) {
+        if (::kill(pid, 0) != 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
+    }
     // Polls the condition every 100 ms until it holds or the bound (in seconds) passes.
     static bool waitFor(const std::function<bool()>& condition, double bound = 90) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
