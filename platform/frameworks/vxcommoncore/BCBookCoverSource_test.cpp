@@ -259,6 +259,9 @@ TEST(BCBookCoverSource, TheCoversFutureWaitsForTheArtworkWithinTheLongestWait) {
     OBTestPump::runFor(2);
     ASSERT_TRUE(waiting->isResolved());
     EXPECT_TRUE(waiting->value().objectAs<GFImage>());
+    // The request the resolver never answered holds its source: answered now, neither outlives the test.
+    resolver->answerAll(false);
+    OBTestPump::drain();
 }
 
 TEST(BCSeriesCoverSource, ItsBooksCoverSourcesComeInStackOrder) {
