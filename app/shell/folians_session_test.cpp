@@ -181,14 +181,22 @@ protected:
     bool key(const std::string& name) { return xdotool({"key", name}); }
 
     // The manual opened from the library (launched here), its first page shown.
-    Ref<GFImage> openedManual() {
-        const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
-        if (manual.title.empty() || !x.running()) return nullptr;
+    Ref<GFImage> openedManual() { return launchedWithTheManualOpen().page; }
+    // The sample library's two books, the app launched over them with its shelf settled, and the manual
+    // opened from the shelf (its page null when any step failed).
+    struct Shelf {
+        Cell manual, guide;
+        Ref<GFImage> library, page;
+    };
+    Shelf launchedWithTheManualOpen() {
+        const std::vector<Cell> cells = libraryCells();
+        Shelf shelf{cellTitled(cells, "Live Systems Manual"), cellTitled(cells, "Ubuntu Packaging Guide"), nullptr, nullptr};
+        if (shelf.manual.title.empty() || !x.running()) return shelf;
         launch();
-        if (window.empty()) return nullptr;
-        const Ref<GFImage> library = settled("library.png");
-        if (!x.click(window, manual)) return nullptr;
-        return settledPage("opened.png", library);
+        if (window.empty()) return shelf;
+        shelf.library = settled("library.png");
+        if (x.click(window, shelf.manual)) shelf.page = settledPage("opened.png", shelf.library);
+        return shelf;
     }
     // The contents over the page, from the toolbar's contents button.
     Ref<GFImage> contentsOver(Ref<GFImage> page) {
@@ -231,17 +239,15 @@ protected:
 }  // namespace
 
 TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAndTheTabBarWhole) {
-    const std::vector<Cell> cells = libraryCells();
-    const Cell manual = cellTitled(cells, "Live Systems Manual"), guide = cellTitled(cells, "Ubuntu Packaging Guide");
+    // The book: its first pages are the title's, with little text.
+    const Shelf shelf = launchedWithTheManualOpen();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(x.running());
-    launch();
     ASSERT_FALSE(window.empty()) << "no window named Folians";
-    const Ref<GFImage> library = settled("library.png");
-
-    // The book: its first pages are the title's, with little text.
-    ASSERT_TRUE(x.click(window, manual));
-    Ref<GFImage> page = settledPage("opened.png", library);
+    ASSERT_TRUE(shelf.page) << "the manual did not open from the shelf";
+    const Cell& guide = shelf.guide;
+    const Ref<GFImage>& library = shelf.library;
+    Ref<GFImage> page = shelf.page;
     EXPECT_GT(inkOf(page).pixels, kLeastInk / 4) << "the opened book shows no title";
 
     // The contents, and a chapter in them ("1.2 Terms"), a page full of text.
@@ -471,15 +477,14 @@ void expectSettingsIn(const std::string& theme, const Ref<GFImage>& shown) {
 // toolbar of a book reopened in Night at the next launch, or of the next book opened in White, is the toolbar a
 // switch to that theme showed (the bookmark kept the window's blue at an open in Night).
 TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePlace) {
-    const std::vector<Cell> cells = libraryCells();
-    const Cell manual = cellTitled(cells, "Live Systems Manual"), guide = cellTitled(cells, "Ubuntu Packaging Guide");
+    const Shelf shelf = launchedWithTheManualOpen();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(x.running());
-    launch();
     ASSERT_FALSE(window.empty()) << "no window named Folians";
-    const Ref<GFImage> library = settled("library.png");
-    ASSERT_TRUE(x.click(window, manual));
-    Ref<GFImage> page = settledPage("opened.png", library);
+    ASSERT_TRUE(shelf.page) << "the manual did not open from the shelf";
+    const Cell &manual = shelf.manual, &guide = shelf.guide;
+    const Ref<GFImage>& library = shelf.library;
+    Ref<GFImage> page = shelf.page;
     page = withToolbar("toolbar.png", page);
     ASSERT_TRUE(toolbarShown(page));
     const Ref<GFImage> whiteAtOpen = page;
