@@ -43,8 +43,8 @@
 # as a shared one made from the library's own objects (${VYN_LIB_DIR}/lib<target>_shared.so; the
 # libraries of a link cycle share one), so each object is compiled once and each test program holds
 # only its own code, not a copy of every library it reaches. The programs for people (vyn_executable,
-# the app) and the module hosts stay static. The link graph and the registration files name the
-# static libraries in both builds.
+# the app) and the module hosts stay static, except that the sanitizer build links its programs for
+# people shared too. The link graph and the registration files name the static libraries in both builds.
 #
 # Every target these helpers make is recorded with its folder; at the end of the
 # configuration each one's folder, sources and links are written to
@@ -301,16 +301,23 @@ function(vyn_tests)
     VYN_HELPERS_DIR="${VYN_HELPERS_DIR}"
     VYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VYN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The sanitizers' instrumented programs run several times slower.
+  set(slower 1)
+  if(VYN_SANITIZE)
+    set(slower 4)
+  endif()
   if(ARG_ONE_PROCESS)
     add_test(NAME ${target} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+    math(EXPR timeout "900 * ${slower}")
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout})
     return()
   endif()
+  math(EXPR timeout "300 * ${slower}")
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX ${target}.
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 function(vyn_test_helper)
@@ -594,6 +601,14 @@ function(vyn_link_shared_libraries)
       vyn_fill_shared_library(${t})
     elseif(kind STREQUAL "tests" OR kind STREQUAL "helper" OR kind STREQUAL "benchmark")
       vyn_link_shared(${t})
+    elseif(kind STREQUAL "executable" AND VYN_SANITIZE)
+      # The sanitizer build is for running the tests: its programs for people share the tests'
+      # libraries instead of each holding an instrumented copy (a gigabyte each). A module host
+      # keeps its whole static libraries, which its modules bind to.
+      get_target_property(host ${t} ENABLE_EXPORTS)
+      if(NOT host)
+        vyn_link_shared(${t})
+      endif()
     endif()
   endforeach()
   get_property(fixtures GLOBAL PROPERTY VYN_TEST_FIXTURES)

@@ -71,6 +71,8 @@ if(VYN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # The sanitizers' instrumentation makes GCC's flow analysis see uninitialised reads that are not there.
   add_compile_options(-Wno-maybe-uninitialized)
+  # Its objects keep their debug information, compressed as the programs' is.
+  add_compile_options(-gz=zlib)
   add_link_options(-fsanitize=address,undefined)
   # The undefined-behaviour checks keep a record with pointers per check site: position-dependent
   # programs need no relocation for each, a third of every program's size.

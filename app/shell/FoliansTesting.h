@@ -27,6 +27,15 @@ inline std::string bin(const std::string& name) { return std::string(VYN_BINARY_
 
 inline Ref<GFImage> png(const std::string& path) { return GFImage::makeWithContentsOfFile(path); }
 
+// How long a wait on the app may last: the sanitizers' instrumented app runs several times slower.
+inline std::chrono::seconds waitBound(int seconds) {
+#if defined(__SANITIZE_ADDRESS__)
+    return std::chrono::seconds(seconds * 5);
+#else
+    return std::chrono::seconds(seconds);
+#endif
+}
+
 // What a run wrote, shown when it ended badly (a crash prints its stack there).
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path);

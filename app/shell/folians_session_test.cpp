@@ -118,7 +118,7 @@ protected:
         int alike = 0;
         int missing = 0;
         auto since = std::chrono::steady_clock::now();
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15); std::chrono::steady_clock::now() < until;) {
+        for (auto until = std::chrono::steady_clock::now() + waitBound(15); std::chrono::steady_clock::now() < until;) {
             if (!x.capture(window, file(name))) {
                 if (++missing == 3) break;  // the window is gone
                 continue;
@@ -143,7 +143,7 @@ protected:
     }
     Ref<GFImage> settledPage(const std::string& name, const Ref<GFImage>& before) {
         Ref<GFImage> page = settled(name, before);
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30);
              !pageIsUp(page) && std::chrono::steady_clock::now() < until;)
             page = settled(name, page);
         return page;
@@ -152,7 +152,7 @@ protected:
     // row marked, which is a change but not yet the page.
     Ref<GFImage> settledPageAwayFrom(const std::string& name, const Ref<GFImage>& list) {
         Ref<GFImage> page = settledPage(name, list);
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30);
              differingShare(list, page) < 0.3 && std::chrono::steady_clock::now() < until;)
             page = settledPage(name, page);
         return page;
@@ -257,7 +257,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     // The chapter's page comes once its document has loaded; until then the page left stays.
     const Ref<GFImage> left = page;
     page = settledPageAwayFrom("chapter.png", contents);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          differingShareOfRows(left, page, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
         page = settledPage("chapter.png", page);
     EXPECT_GT(differingShareOfRows(left, page, kPageTop, kPageBottom), 0.005) << "the chapter chosen in the contents did not come";
@@ -291,7 +291,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     // "Back to N" under the pages goes back to the page the search left.
     ASSERT_TRUE(click(43, 793));
     page = settledPage("back.png", result);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          differingShareOfRows(result, page, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
         page = settledPage("back.png", page);
     expectLegible("back from the result", page);
@@ -314,7 +314,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     ASSERT_TRUE(click(20, 66));
     // The book shrinks back to its cover before the library comes.
     Ref<GFImage> closed = settled("closed.png", page);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
         closed = settled("closed.png", closed);
     EXPECT_TRUE(tabBarWhole(library)) << "the tab bar at launch holds the library's tab alone";
@@ -387,7 +387,7 @@ TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
         return false;
     };
     Ref<GFImage> after = settled("after.png", told);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          shelfChanged(after) && std::chrono::steady_clock::now() < until;)
         after = settled("after.png", after);
     EXPECT_FALSE(shelfChanged(after)) << "the shelf changed: a cell stands where the failed book was";
@@ -430,7 +430,7 @@ TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
     // The text area of the page, below the toolbar and above the scrubber.
     const size_t left = 24 * kScale, right = 351 * kScale, top = 100 * kScale, bottom = 760 * kScale;
     Ref<GFImage> page = settled("result.png", results);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          (differingShare(results, page) < 0.3 || solidShareOfInk(page, left, right, top, bottom) == 0) &&
          std::chrono::steady_clock::now() < until;)
         page = settled("result.png", page);
@@ -522,7 +522,7 @@ TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePl
     page = withToolbar("white-again.png", settledPage("white-again.png", shown));
     ASSERT_TRUE(click(20, 66));
     Ref<GFImage> closed = settled("closed.png", page);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
          differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
         closed = settled("closed.png", closed);
     ASSERT_TRUE(x.click(window, guide));
