@@ -213,6 +213,15 @@ protected:
         EXPECT_TRUE(key("Return"));
         return settled("results.png", search);
     }
+    // The book closed from its toolbar (shown) and the library back: the book shrinks to its cover first.
+    Ref<GFImage> closedToLibrary(const Ref<GFImage>& page, const Ref<GFImage>& library) {
+        EXPECT_TRUE(click(20, 66));
+        Ref<GFImage> closed = settled("closed.png", page);
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30);
+             differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
+            closed = settled("closed.png", closed);
+        return closed;
+    }
     void closeApp() {
         ASSERT_TRUE(x.close(window));
         EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
@@ -311,12 +320,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
 
     // Closed, the library's tab bar is the one it launched with; another book opens legible.
     page = withToolbar("toolbar.png", page);
-    ASSERT_TRUE(click(20, 66));
-    // The book shrinks back to its cover before the library comes.
-    Ref<GFImage> closed = settled("closed.png", page);
-    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
-         differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
-        closed = settled("closed.png", closed);
+    const Ref<GFImage> closed = closedToLibrary(page, library);
     EXPECT_TRUE(tabBarWhole(library)) << "the tab bar at launch holds the library's tab alone";
     EXPECT_LT(differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom), 0.01) << "the tab bar changed";
     ASSERT_TRUE(x.click(window, guide));
@@ -474,8 +478,9 @@ void expectSettingsIn(const std::string& theme, const Ref<GFImage>& shown) {
 }  // namespace
 
 // The theme in the window comes from one place: the display settings take each theme chosen in them, and the
-// toolbar of a book reopened in Night at the next launch, or of the next book opened in White, is the toolbar a
-// switch to that theme showed (the bookmark kept the window's blue at an open in Night).
+// toolbar of a book reopened in Night at the next launch, or of the next book opened in Night or White, is the
+// toolbar a switch to that theme showed (the bookmark kept the window's blue at an open in Night), over a page
+// of that theme.
 TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePlace) {
     const Shelf shelf = launchedWithTheManualOpen();
     ASSERT_FALSE(HasFailure());
@@ -512,7 +517,17 @@ TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePl
     page = withToolbar("reopened-toolbar.png", settledPage("reopened.png", relaunched));
     EXPECT_LT(differingShareOfRows(nightSwitched, page, 50, 84), 0.001) << "the toolbar reopened in Night is not Night's";
 
-    // Back to White, closed, and the other book opens under the toolbar the first one opened with.
+    // Closed in Night, the other book opens in Night, its page as dark as the toolbar over it (the guide paints
+    // its own white page, which once stayed white under the night toolbar).
+    Ref<GFImage> closed = closedToLibrary(page, library);
+    ASSERT_TRUE(x.click(window, guide));
+    page = withToolbar("guide-night.png", settledPage("guide-night.png", closed));
+    EXPECT_LT(differingShareOfRows(nightSwitched, page, 50, 84), 0.001) << "the next book's toolbar is not Night's";
+    const Ink guideInNight = inkOf(page);
+    EXPECT_LT(guideInNight.background, 60) << "the next book's page is not Night's";
+    EXPECT_GT(guideInNight.contrast(), 110) << "the next book's text on its night page";
+
+    // Back to White, closed, and the first book opens under the toolbar it first opened with.
     ASSERT_TRUE(click(261, 66));
     shown = settled("white-again-settings.png", page);
     ASSERT_TRUE(click(106, 290));
@@ -520,13 +535,9 @@ TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePl
     expectSettingsIn("white", shown);
     ASSERT_TRUE(click(150, 66));
     page = withToolbar("white-again.png", settledPage("white-again.png", shown));
-    ASSERT_TRUE(click(20, 66));
-    Ref<GFImage> closed = settled("closed.png", page);
-    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
-         differingShareOfRows(library, closed, kTabBarTop, kTabBarBottom) >= 0.01 && std::chrono::steady_clock::now() < until;)
-        closed = settled("closed.png", closed);
-    ASSERT_TRUE(x.click(window, guide));
-    page = withToolbar("guide-toolbar.png", settledPage("guide.png", closed));
+    closed = closedToLibrary(page, library);
+    ASSERT_TRUE(x.click(window, manual));
+    page = withToolbar("manual-white.png", settledPage("manual-white.png", closed));
     EXPECT_LT(differingShareOfRows(whiteAtOpen, page, 50, 84), 0.001) << "the next book's toolbar is not White's";
     ASSERT_TRUE(x.close(window));
     EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
