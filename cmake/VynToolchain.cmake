@@ -82,14 +82,22 @@ if(VYN_SANITIZE)
   set(vyn_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizer/leak-suppressions.txt)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vyn_suppressions})
   file(READ ${vyn_suppressions} VYN_LEAK_SUPPRESSIONS)
-  set(VYN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/vyn_sanitizer_defaults.cpp)
-  file(CONFIGURE OUTPUT ${VYN_SANITIZER_DEFAULTS} CONTENT
+  set(vyn_defaults
 "// Generated from tests/sanitizer/leak-suppressions.txt.
 extern \"C\" const char* __lsan_default_suppressions() {
     return R\"vyn(@VYN_LEAK_SUPPRESSIONS@)vyn\";
 }
 // A program's error output stays its own: no table of the suppressions used at exit.
 extern \"C\" const char* __lsan_default_options() { return \"print_suppressions=0\"; }
+")
+  set(VYN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/vyn_sanitizer_defaults.cpp)
+  file(CONFIGURE OUTPUT ${VYN_SANITIZER_DEFAULTS} CONTENT "${vyn_defaults}" @ONLY)
+  # For a program reaching a library that allocates through GLib (built without frame pointers): the
+  # quick unwinder stops in GLib, so a leak of ours through it would look like GLib's own, and GLib's
+  # own could only be let through with ours. Whole stacks tell them apart.
+  set(VYN_SANITIZER_DEFAULTS_WHOLE_STACKS ${CMAKE_BINARY_DIR}/vyn_sanitizer_defaults_whole_stacks.cpp)
+  file(CONFIGURE OUTPUT ${VYN_SANITIZER_DEFAULTS_WHOLE_STACKS} CONTENT "${vyn_defaults}
+extern \"C\" const char* __asan_default_options() { return \"fast_unwind_on_malloc=0\"; }
 " @ONLY)
 endif()
 

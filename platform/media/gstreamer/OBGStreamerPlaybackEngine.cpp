@@ -262,14 +262,11 @@ void OBGStreamerPlaybackEngine::obRegister(OBRegistry& r) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// Under the sanitizer, a program that plays through GStreamer takes whole allocation stacks: the
-// quick unwinder stops in GLib (built without frame pointers), so a leak of ours through GStreamer
-// would look like GLib's own, and GLib's own could only be let through with ours.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
 namespace {
-// Whole stacks unwind through the system unwinder on every allocation, which deadlocks on the frames
-// llvmpipe's JIT registers: such a program draws GL through Mesa's softpipe, which compiles nothing.
+// Under the sanitizer a program that plays through GStreamer takes whole allocation stacks (the build
+// gives it the option, see this folder's CMakeLists.txt). They unwind through the system unwinder on
+// every allocation, which deadlocks on the frames llvmpipe's JIT registers: such a program draws GL
+// through Mesa's softpipe, which compiles nothing.
 [[maybe_unused]] const bool kGLWithoutJIT = [] { return ::setenv("GALLIUM_DRIVER", "softpipe", 0) == 0; }();
 }  // namespace
 #endif
