@@ -272,6 +272,10 @@ bool RKManifestDB::openWithError(Ref<OBError>* outError) {
         return obSetError(outError, error);
     }
     Ref<OBError> walError = executeSQL("-[RKManifestDB openWithError:]", "PRAGMA journal_mode=WAL", {});
+    // A commit need not wait for the disk: the log keeps the file whole through a power loss, and what
+    // that loses of a backup's last batches is uploaded again when the run resumes. A backup commits its
+    // records once a batch of files, and waiting for the log each time took a few percent of a full backup.
+    if (!walError) walError = executeSQL("-[RKManifestDB openWithError:]", "PRAGMA synchronous = NORMAL", {});
     if (walError) {
         _connection->close(nullptr);
         _connection = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/frameworks/tetherix/Tetherix.h"
 #include "tools/arkivo-host/AHFaultPlan.h"
 #include "tools/arkivo-host/AHFileWriters.h"
+#include "tools/arkivo-host/AHFolderWalk.h"
 #include "tools/support/ToolOutput.h"
 
 #include <algorithm>
@@ -147,10 +148,20 @@ AHFolderDrive::Outcome AHFolderDrive::refusal(const std::string& drivePath) {
     return {};
 }
 
-AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool rootAllowed, Item* item) const {
+AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk) const {
     if (Outcome o = refusal(drivePath); o.status != 0) return o;
-    bool root = namesOf(drivePath).empty();
+    std::vector<std::string> names = namesOf(drivePath);
+    bool root = names.empty();
     if (root && !rootAllowed) return {TXStatusInvalidArgument, "The drive's root is no item: \"" + drivePath + "\""};
+    // A path ending in "/" names no item: the single walk below refuses it.
+    if (walk && !root && drivePath.back() != '/') {
+        size_t walked = 0;
+        bool found = walk->split(names, &item->base, &item->name, &walked);
+        int err = errno;
+        _namesWalked += walked;
+        if (!found) return failure("reach", drivePath, err);
+        return {};
+    }
     // The drive folder itself is opened as it was given.
     int folder = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return failure("open the drive for", drivePath, errno);
@@ -161,7 +172,7 @@ AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool 
     }
     bool found = RKSplitPathInFolder(folder, drivePath, &item->base, &item->name);
     int err = errno;
-    _namesWalked += namesOf(drivePath).size();
+    _namesWalked += names.size();
     ::close(folder);
     if (!found) return failure("reach", drivePath, err);
     return {};
@@ -221,13 +232,13 @@ AHFolderDrive::Outcome AHFolderDrive::serve(const std::string& call, const OBDic
 }
 
 AHFolderDrive::Outcome AHFolderDrive::serveOne(const std::string& call, const std::string& path,
-                                               const std::string& destination, TXHostDeviceIO& io) {
+                                               const std::string& destination, TXHostDeviceIO& io, AHFolderWalk* walk) {
     if (std::optional<AHFault> fault = _faults->faultForPath(path)) return {fault->status, fault->text};
     if (call == "CreateDirectory") return createDirectory(path);
     if (call == "CopyItem") return copy(path, destination);
     if (isTransfer(call)) return transfer(call, path, destination, io);
-    if (call == "MoveItem" || call == "MoveItems") return move(path, destination);
-    if (call == "RemoveItem" || call == "RemoveItems") return remove(path);
+    if (call == "MoveItem" || call == "MoveItems") return move(path, destination, walk);
+    if (call == "RemoveItem" || call == "RemoveItems") return remove(path, walk);
     return {TXStatusUnsupported, "Unknown drive request: " + call};
 }
 
@@ -249,8 +260,10 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
     } else if (isTransfer(call)) {
         if (!serveTransfers(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
     } else {
+        // The items of one move or removal share the folders on their way.
+        Ref<AHFolderWalk> walk = call == "MoveItems" || call == "RemoveItems" ? newWalk() : nullptr;
         for (const auto& [from, to] : items) {
-            Outcome one = serveOne(call, from, to, io);
+            Outcome one = serveOne(call, from, to, io, walk.get());
             if (io.isBroken()) return {TXStatusNotConnected, "The device stopped answering"};
             note(from, one);
         }
@@ -335,11 +348,16 @@ AHFolderDrive::Outcome AHFolderDrive::contents(const std::string& path, OBDictio
 }
 
 AHFolderDrive::Outcome AHFolderDrive::locatePair(const std::string& source, const std::string& destination,
-                                                 Item* from, Item* to) const {
-    if (Outcome o = locate(source, false, from); o.status != 0) return o;
+                                                 Item* from, Item* to, AHFolderWalk* walk) const {
+    if (Outcome o = locate(source, false, from, walk); o.status != 0) return o;
     if (liesBelow(destination, source))
         return {TXStatusInvalidArgument, "Cannot put " + source + " inside itself at " + destination};
-    return locate(destination, false, to);
+    return locate(destination, false, to, walk);
+}
+
+Ref<AHFolderWalk> AHFolderDrive::newWalk() const {
+    int folder = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return folder < 0 ? nullptr : AHFolderWalk::make(folder);
 }
 
 AHFolderDrive::Outcome AHFolderDrive::copy(const std::string& source, const std::string& destination) {
@@ -503,8 +521,8 @@ void AHFolderDrive::makePartial(Transfer& t) {
     });
 }
 
-void AHFolderDrive::openPartial(Transfer& t) {
-    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+void AHFolderDrive::openPartial(Transfer& t, AHFolderWalk* walk) {
+    if (Outcome o = locate(t.drivePath, false, &t.item, walk); o.status != 0) {
         t.outcome = o;
         return;
     }
@@ -690,8 +708,10 @@ std::unique_ptr<AHFolderDrive::UploadBatch> AHFolderDrive::planBatch(
         batch->transfers.push_back(newTransfer(call, items[*next].first, items[*next].second, lane));
     batch->made = batch->madeDone.get_future();
     _writers->perform(lane, 0, [this, b = batch.get()] {
+        // The batch's partial files share the folders on their way.
+        Ref<AHFolderWalk> walk = newWalk();
         for (const std::unique_ptr<Transfer>& t : b->transfers)
-            if (t->outcome.status == 0) openPartial(*t);
+            if (t->outcome.status == 0) openPartial(*t, walk.get());
         b->madeDone.set_value();
     });
     return batch;
@@ -752,20 +772,57 @@ AHFolderDrive::BatchEnd AHFolderDrive::completeBatch(UploadBatch& batch, TXHostD
     return BatchEnd::Served;
 }
 
-AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination) {
+AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination, AHFolderWalk* walk) {
     Item from, to;
-    if (Outcome o = locatePair(source, destination, &from, &to); o.status != 0) return o;
+    if (Outcome o = locatePair(source, destination, &from, &to, walk); o.status != 0) return o;
+    if (walk) {
+        walk->forget(namesOf(source));
+        walk->forget(namesOf(destination));
+    }
     if (::renameat(from.base, from.name.c_str(), to.base, to.name.c_str()) != 0) return failure("move", source, errno);
     return {};
 }
 
-AHFolderDrive::Outcome AHFolderDrive::remove(const std::string& path) {
+AHFolderDrive::Outcome AHFolderDrive::remove(const std::string& path, AHFolderWalk* walk) {
     Item item;
-    if (Outcome o = locate(path, false, &item); o.status != 0) return o;
+    if (Outcome o = locate(path, false, &item, walk); o.status != 0) return o;
+    if (walk) walk->forget(namesOf(path));
+    removeSubfoldersSideBySide(item);
     Ref<OBError> error;
     if (!OBFileManager::defaultManager()->removeItemAtPath(item.hostPath(), &error))
         return failure("remove", path, errnoOf(error));
     return {};
+}
+
+// Freeing a folder's blocks can wait for the disk (a drive mounted with online discard waits for each
+// folder), and a snapshot holds 256 folders: a folder's sub-folders go side by side on the lanes, each
+// through the folder's descriptor. What one of them could not remove stays for the removal of the whole,
+// which answers its error.
+void AHFolderDrive::removeSubfoldersSideBySide(const Item& item) {
+    int fd = item.open(O_RDONLY | O_DIRECTORY);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    std::vector<std::string> folders;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        bool folder = e->d_type == DT_DIR ||
+                      (e->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(st.st_mode));
+        if (folder) folders.emplace_back(e->d_name);
+    }
+    if (folders.size() > 1) {
+        const std::string base = "/proc/self/fd/" + std::to_string(::dirfd(dir)) + "/";
+        for (size_t i = 0; i < folders.size(); ++i)
+            _writers->perform(i % _writers->laneCount(), 0, [path = base + folders[i]] {
+                OBFileManager::defaultManager()->removeItemAtPath(path, nullptr);
+            });
+        _writers->waitForAll();
+    }
+    ::closedir(dir);
 }
 
 AHFolderDrive::Outcome AHFolderDrive::freeSpace(OBDictionary* reply) {

@@ -25,6 +25,7 @@
 
 class AHFaultPlan;
 class AHFileWriters;
+class AHFolderWalk;
 enum class AHLinkAction;
 class OBRegistry;
 
@@ -68,16 +69,20 @@ private:
     // Why a drive path is refused before anything is looked at (a NUL, a ".."), or success.
     static Outcome refusal(const std::string& drivePath);
     // The item a drive path names; "not permitted" for a path that would leave the drive.
-    Outcome locate(const std::string& drivePath, bool rootAllowed, Item* item) const;
+    // With a walk, the folders on the way are those it reached already (the items of one request).
+    Outcome locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk = nullptr) const;
     // Two items, neither the root, the destination not inside the source.
-    Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to) const;
+    Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to,
+                       AHFolderWalk* walk = nullptr) const;
+    // A walk from the drive's folder for the items of one request; none when the folder cannot be opened.
+    Ref<AHFolderWalk> newWalk() const;
     static Outcome failure(const std::string& doing, const std::string& drivePath, int err);
     // A device file's failure, with the device's errno.
     static Outcome deviceFailure(const char* doing, const std::string& devicePath, int err);
     Outcome serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveItems(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io, OBDictionary* reply);
     Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,
-                     TXHostDeviceIO& io);
+                     TXHostDeviceIO& io, AHFolderWalk* walk = nullptr);
     Outcome createDirectory(const std::string& path);
     // One folder of a path being made, in the folder before it; an existing folder will do.
     static Outcome makeFolder(int parent, const std::string& name, const std::string& path, bool last);
@@ -100,7 +105,7 @@ private:
     void completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void makePartial(Transfer& transfer);
     bool claimPartial(Transfer& transfer);
-    void openPartial(Transfer& transfer);
+    void openPartial(Transfer& transfer, AHFolderWalk* walk = nullptr);
     void finishPartial(Transfer& transfer);
     void readRest(Transfer& transfer, int fd, bool end, TXHostDeviceIO& io);
     // An upload in batches of files (see UploadBatch); false when the link broke.
@@ -118,8 +123,9 @@ private:
     void writeUpload(Transfer& transfer, OBData bytes);
     void startDownload(Transfer& transfer, TXHostDeviceIO& io);
     int writeDownload(Transfer& transfer, TXHostDeviceIO& io);
-    Outcome move(const std::string& source, const std::string& destination);
-    Outcome remove(const std::string& path);
+    Outcome move(const std::string& source, const std::string& destination, AHFolderWalk* walk = nullptr);
+    Outcome remove(const std::string& path, AHFolderWalk* walk = nullptr);
+    void removeSubfoldersSideBySide(const Item& item);
     Outcome freeSpace(OBDictionary* reply);
     void probe(TXHostDeviceIO& io);
     void print(const std::string& line);

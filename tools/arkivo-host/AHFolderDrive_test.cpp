@@ -310,6 +310,61 @@ TEST(AHFolderDrive, ADeepPathIsMadeWithAStepAName) {
     EXPECT_LE(folder->namesWalked() - before, 2 * depth);
 }
 
+// The items of one move share the folders on their way, and an item moved or removed before is looked
+// up again: a later item under a folder the request moved away finds nothing there.
+TEST(AHFolderDrive, TheItemsOfAMoveShareTheirFoldersAndSeeWhatEarlierItemsMoved) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive");
+    root.makeFolder("/host/drive/S/ab");
+    root.makeFolder("/host/drive/B/ab");
+    OBDictionary moves;
+    for (int i = 0; i < 50; ++i) {
+        writeFile(drive + "/S/ab/f" + std::to_string(i), "f");
+        moves.set("S/ab/f" + std::to_string(i), OBValue("B/ab/f" + std::to_string(i)));
+    }
+    Ref<AHFolderDrive> folder = AHFolderDrive::make(drive, nullptr, nullptr);
+    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(nullptr);
+    auto moveItems = [&](const OBDictionary& map) {
+        return folder->handleDriveRequest({{"TXCall", OBValue("MoveItems")}, {"TXPathMap", OBValue(map)}}, *io);
+    };
+    EXPECT_EQ(moveItems(moves)["TXStatus"].intValue(), 0);
+    EXPECT_LE(folder->namesWalked(), 4u) << "S, S/ab, B and B/ab, once each";
+    EXPECT_TRUE(std::filesystem::exists(drive + "/B/ab/f49"));
+    EXPECT_FALSE(std::filesystem::exists(drive + "/S/ab/f0"));
+
+    root.makeFolder("/host/drive/D/x");
+    root.makeFolder("/host/drive/E");
+    writeFile(drive + "/D/x/f", "f");
+    writeFile(drive + "/D/x/g", "g");
+    OBDictionary reply = moveItems(OBDictionary{{"D/x/f", OBValue("E/f")}, {"D/x", OBValue("E/x")}, {"D/x/g", OBValue("E/g")}});
+    EXPECT_EQ(reply["TXStatus"].intValue(), TXStatusItemsFailed);
+    EXPECT_EQ(reply["TXResults"]["D/x/g"][std::string(TXFileErrorCode)].intValue(), TXStatusNotFound);
+    EXPECT_TRUE(std::filesystem::exists(drive + "/E/f"));
+    EXPECT_TRUE(std::filesystem::exists(drive + "/E/x/g")) << "not taken from the folder's new place";
+    EXPECT_FALSE(std::filesystem::exists(drive + "/E/g"));
+}
+
+// A folder's sub-folders are removed side by side before the folder: all of the tree goes, and a link
+// inside it goes as a link, never what it leads to.
+TEST(AHFolderDrive, AFolderOfManyFoldersIsRemovedWholeAndNoLinkIsFollowed) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive");
+    std::string outside = root.makeFolder("/host/outside");
+    writeFile(outside + "/kept", "kept");
+    for (int i = 0; i < 40; ++i) {
+        std::string sub = root.makeFolder("/host/drive/S/" + std::to_string(i) + "/deeper");
+        writeFile(sub + "/f", "f");
+    }
+    writeFile(drive + "/S/file", "file");
+    ASSERT_EQ(::symlink(outside.c_str(), (drive + "/S/7/out").c_str()), 0);
+    Ref<AHFolderDrive> folder = AHFolderDrive::make(drive, nullptr, nullptr);
+    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(nullptr);
+    OBDictionary reply = folder->handleDriveRequest({{"TXCall", OBValue("RemoveItem")}, {"TXPath", OBValue("S")}}, *io);
+    EXPECT_EQ(reply["TXStatus"].intValue(), 0);
+    EXPECT_FALSE(std::filesystem::exists(drive + "/S"));
+    EXPECT_EQ(readFile(outside + "/kept"), "kept");
+}
+
 // A device from before batches answers a ReadFiles as any operation it does not know: the host
 // serves that upload's files one by one, and the session's later uploads too.
 TEST(AHOldDevice, ADeviceWithoutBatchesIsServedFileByFile) {

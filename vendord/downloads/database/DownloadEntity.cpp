@@ -334,11 +334,12 @@ Ref<DownloadAssetEntity> DownloadEntity::_databaseAssetForAsset(const DownloadAs
                            url.isNull() ? VSSQLiteNullPredicate::isNullPredicateWithProperty("url") : equal("url", url)}));
 }
 
-Ref<DownloadsChangeset> DownloadEntity::setAssetsUsingDownload(const Download* download) {
+Ref<DownloadsChangeset> DownloadEntity::setAssetsUsingDownload(const Download* download, bool newRow) {
     Ref<DownloadsChangeset> changeset = DownloadsChangeset::make();
-    auto existing = DownloadAssetEntity::queryWithDatabase_predicate(database(), equal("download_id", persistentID()));
     std::set<int64_t> leftovers;
-    for (int64_t pid : existing->copyEntityIdentifiers()) leftovers.insert(pid);
+    if (!newRow)
+        for (int64_t pid : DownloadAssetEntity::queryWithDatabase_predicate(database(), equal("download_id", persistentID()))->copyEntityIdentifiers())
+            leftovers.insert(pid);
     for (const auto& asset : download->assets()) {
         asset->setValue_forProperty(persistentID(), "download_id");
         Ref<DownloadAssetEntity> row = _databaseAssetForAsset(asset.get());

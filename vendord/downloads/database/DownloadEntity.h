@@ -52,7 +52,9 @@ public:
     // it becomes the folder's metadata file. False when a dictionary waited and could not be written.
     bool moveStoreMetadataToFolder();
     OBDictionary copyAdditionalMetadataForStoreDownload(const StoreDownload* storeDownload);
-    Ref<DownloadsChangeset> setAssetsUsingDownload(const Download* download);
+    // The rows of the download's assets made like its own, the others of this row deleted; a new row
+    // (an id no row had before) has none to find.
+    Ref<DownloadsChangeset> setAssetsUsingDownload(const Download* download, bool newRow = false);
     Ref<DownloadsChangeset> failWithError(const Ref<OBError>& error);
     Ref<DownloadsChangeset> finishWithFinalPhase(std::string_view phase);
     Ref<DownloadsChangeset> retryDownload();

@@ -209,8 +209,10 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
             }
         }
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
-        int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(
-            "download", _keepsDownloadIdentifiers ? download->databaseID() : 0, database());
+        const int64_t kept = _keepsDownloadIdentifiers ? download->databaseID() : 0;
+        int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("download", kept, database());
+        // An id the sequence gave was never a row's, so no asset names it yet.
+        const bool newRow = kept == 0 && chosen > 0;
         // Its transaction row first, so the download's row is written once, with the transaction's id.
         OBDictionary values = download->propertyValues();
         if (auto transaction = _newTransactionForDownload(download.get(), database()))
@@ -221,7 +223,7 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
         download->setDatabaseID(id);
         if (!download->externalPropertyValues().empty())
             setExternalPropertyValues_forDownloadWithID(download->externalPropertyValues(), id);
-        Ref<DownloadsChangeset> assets = row->setAssetsUsingDownload(download.get());
+        Ref<DownloadsChangeset> assets = row->setAssetsUsingDownload(download.get(), newRow);
         if (!assets) break;
         added.add(id);
         const OBValue& kind = download->valueForProperty("kind");

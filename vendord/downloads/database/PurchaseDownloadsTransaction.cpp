@@ -15,6 +15,7 @@
 #include "vendord/downloads/database/DownloadsDirectory.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/PurchaseEntity.h"
+#include "vendord/downloads/database/StoreDownloadIndex.h"
 #include "vendord/downloads/install/Download.h"
 #include "vendord/downloads/queue/StoreDownload.h"
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
@@ -347,8 +348,9 @@ bool PurchaseDownloadsTransaction::replaceDownloadsInQuery_withStoreDownloads_ac
     std::set<int64_t> prune(selected.begin(), selected.end());
     std::vector<Ref<StoreDownload>> divert;
     bool succeeded = true;
+    Ref<StoreDownloadIndex> index = StoreDownloadIndex::initWithStoreDownloads_session(storeDownloads, this);
     for (const auto& storeDownload : storeDownloads)
-        if (!(succeeded = _mergeStoreQueueDownload_accountID_pruning_diverting(storeDownload.get(), accountID, prune, divert))) break;
+        if (!(succeeded = _mergeStoreQueueDownload_accountID_pruning_diverting(storeDownload.get(), accountID, prune, divert, *index))) break;
     if (!divert.empty()) {
         VSDebugLog(2, "%@: Diverting store queue request with %lu items", kClassName, (unsigned long)divert.size());
         DownloadsServiceSeams::shared()->gallimartdDivertStoreQueueRequestWithItems(divert);
@@ -364,7 +366,8 @@ bool PurchaseDownloadsTransaction::replaceDownloadsInQuery_withStoreDownloads_ac
 
 bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload,
                                                                                        const OBValue& accountID, std::set<int64_t>& prune,
-                                                                                       std::vector<Ref<StoreDownload>>& divert) {
+                                                                                       std::vector<Ref<StoreDownload>>& divert,
+                                                                                       StoreDownloadIndex& index) {
     bool software = VSDownloadKindIsSoftwareKind(storeDownload->kind());
     bool compatible = true;
     if (software && !storeDownload->requiredDeviceCapabilities().isNull()) {
@@ -384,9 +387,11 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
         download->setValue_forProperty(OBValue(std::move(*metadata)), DownloadEntityPropertyStoreMetadata);
     int64_t downloadID = 0;
     bool started = false;
-    if (Ref<DownloadEntity> existing = downloadForStoreDownload(storeDownload)) {
-        downloadID = existing->persistentID();
-        std::string phase = existing->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue();
+    if (int64_t existingID = index.downloadIDForStoreDownload(storeDownload)) {
+        downloadID = existingID;
+        std::string phase = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())
+                                ->valueForProperty(DownloadEntityPropertyPhaseOrWaiting)
+                                .stringValue();
         if (phase == VSDownloadPhaseDownloading || phase == VSDownloadPhaseProcessing || phase == VSDownloadPhaseDataRestore ||
             phase == VSDownloadPhaseInstalling) {
             // Still wanted, so not pruned; what it is doing is left alone.
@@ -404,7 +409,7 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
                        (unsigned long long)downloadID, phase, restarted);
             if (!restarted) return false;
         }
-    } else if (hasFinishReportForStoreDownload(storeDownload)) {
+    } else if (index.hasFinishReportForStoreDownload(storeDownload)) {
         // A queue counted while the finish report was on its way lists the download still: it is here already.
         VSDebugLog(2, "%@: Skipping store queue download finished here, its report not yet sent: %llu", kClassName,
                    (unsigned long long)storeDownload->itemIdentifier());
@@ -415,6 +420,8 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
         auto added = addDownloads({download});
         if (!added || added->size() != 1) return false;
         downloadID = added->ids().front();
+        index.addDownloadID_storeItemID_transactionID(downloadID, download->valueForProperty("store_item_id"),
+                                                      download->valueForProperty("store_transaction_id"));
         VSDebugLog(2, "%@: Inserted new store queue download with downloadID: %llu", kClassName, (unsigned long long)downloadID);
     }
     if (!compatible) {

@@ -15,6 +15,7 @@
 
 class DownloadEntity;
 class StoreDownload;
+class StoreDownloadIndex;
 class StoreDownloadQueueResponse;
 class VSPurchase;
 class VSSQLiteQuery;
@@ -82,7 +83,8 @@ private:
     bool _markUpdateForPurchase(const VSPurchase* purchase);
     // One store download of the queue's list; false on a failure that ends the merge.
     bool _mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload, const OBValue& accountID,
-                                                              std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert);
+                                                              std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert,
+                                                              StoreDownloadIndex& index);
     // The store download's dictionary as the metadata file of the download's folder (made here); a failure is logged.
     void _writeStoreMetadataFileOfDownload(const StoreDownload* storeDownload, int64_t downloadID);
     void _dropWaitingStoreMetadataOfDownload(int64_t downloadID);

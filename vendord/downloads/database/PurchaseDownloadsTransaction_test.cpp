@@ -487,3 +487,34 @@ TEST_F(PurchaseReplaceTest, AFinishedDownloadWhoseReportIsOwedIsNotDownloadedAga
     EXPECT_EQ(rowsOf("410"), 0u) << "finished here, its report owed";
     EXPECT_EQ(rowsOf("411"), 1u) << "another purchase of the same item";
 }
+
+// A long list is looked up in parts; a record the list names twice finds the row its first mention added,
+// and a known row past the first part is refreshed, not added again.
+TEST_F(PurchaseReplaceTest, ALongListFindsKnownRowsInEveryPartAndARecordListedTwiceOnce) {
+    int64_t known = add({download("VSDownloadKindEBook", {{"store_item_id", 900}, {"store_transaction_id", "9000"},
+                                                          {"store_account_id", 4242}, {"is_store_queued", 1}, {"title", "Old"}})})[0];
+    auto item = [](int64_t itemID, const std::string& title) {
+        return StoreDownload::initWithDictionary(OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                                                              {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
+                                                              {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                                                              {std::string(VSDownloadMetadataKeyTitle), title}});
+    };
+    std::vector<Ref<StoreDownload>> listed;
+    for (int64_t i = 1; i <= 1000; ++i) listed.push_back(item(i, "New"));
+    listed.push_back(item(7, "Again"));
+    ASSERT_TRUE(write([&](auto* t) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            t->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1));
+        return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
+    }));
+    auto rowsOf = [&](int64_t itemID) {
+        return DownloadEntity::queryWithDatabase_predicate(
+                   sql(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("store_item_id", itemID))
+            ->copyEntityIdentifiers();
+    };
+    EXPECT_EQ(DownloadEntity::queryWithDatabase_predicate(sql(), nullptr)->countOfEntities(), 1000);
+    EXPECT_EQ(rowsOf(900), std::vector<int64_t>{known});
+    EXPECT_EQ(valuesOf(known, {"title"})[0].stringValue(), "New");
+    ASSERT_EQ(rowsOf(7).size(), 1u);
+    EXPECT_EQ(valuesOf(rowsOf(7)[0], {"title"})[0].stringValue(), "Again") << "the second mention refreshed the first one's row";
+}
