@@ -1,8 +1,9 @@
 #include "platform/core/OBSel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -48,6 +49,24 @@ struct SelectorTable {
     }
 };
 
+// Eight bytes a step, then mixed: a start-up hashes tens of thousands of names, each once.
+size_t nameHash(std::string_view name) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    h *= 0xFF51AFD7ED558CCDull;
+    return size_t(h ^ (h >> 32));
+}
+
 SelectorTable& table() {
     static auto* t = new SelectorTable;
     return *t;
@@ -57,7 +76,7 @@ SelectorTable& table() {
 
 OBSel OBSel::intern(std::string_view name) {
     SelectorTable& t = table();
-    const size_t hash = std::hash<std::string_view>{}(name);
+    const size_t hash = nameHash(name);
     {
         std::shared_lock read(t.lock);
         if (OBSelInfo* found = t.find(name, hash)) return OBSel(found);
