@@ -27,6 +27,8 @@ struct Tables {
     std::vector<std::string> registering;  // libraries being registered, innermost last
     std::vector<OBClass*> ordered;
     std::map<std::string, OBProtocol*, std::less<>> protocols;
+    // A program registers thousands of classes at start: made room for once, not grown a dozen times.
+    Tables() { byType.reserve(8192); }
 };
 
 Tables& tables() {

@@ -3,6 +3,7 @@
 #include "GFColor.h"
 #include "GFGradient.h"
 #include "GFPath.h"
+#include "GFPixelBuffers.h"
 #include "platform/core/OBRuntime.h"
 
 #include "GFCairo.h"
@@ -178,6 +179,7 @@ GFContext::GFContext(cairo_surface_t* surface, size_t width, size_t height, GFFl
 GFContext::~GFContext() {
     cairo_destroy(_cr);
     cairo_surface_destroy(_surface);
+    GFPixelBuffers::give(std::move(_pixels));
 }
 
 Ref<GFContext> GFContext::makeBitmap(GFSize size, GFFloat scale, GFBitmapFormat format, bool flipped) {
@@ -187,7 +189,8 @@ Ref<GFContext> GFContext::makeBitmap(GFSize size, GFFloat scale, GFBitmapFormat 
     // Rows of our own, cleared as the surface's would be: an image can take them over when drawing ends.
     const int stride = cairo_format_stride_for_width(gfCairoFormat(format), int(w));
     if (stride <= 0) return nullptr;
-    std::vector<uint8_t> pixels(size_t(stride) * size_t(h));
+    std::vector<uint8_t> pixels = GFPixelBuffers::take(size_t(stride) * size_t(h));
+    pixels.resize(size_t(stride) * size_t(h));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), gfCairoFormat(format), int(w), int(h), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

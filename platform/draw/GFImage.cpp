@@ -1,6 +1,7 @@
 #include "GFImage.h"
 
 #include "GFContext.h"
+#include "GFPixelBuffers.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 
@@ -47,6 +48,8 @@ bool GFPixel::isNear(const GFPixel& other, int tolerance) const noexcept {
            std::abs(blue - other.blue) <= tolerance && std::abs(alpha - other.alpha) <= tolerance;
 }
 
+GFImage::~GFImage() { GFPixelBuffers::give(std::move(_bytes)); }
+
 Ref<GFImage> GFImage::makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
                                           std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale) {
     if (width == 0 || height == 0 || width > 32767 || height > 32767 || !(scale > 0)) return nullptr;
@@ -68,10 +71,12 @@ Ref<GFImage> GFImage::makeWithPixels(size_t width, size_t height, GFBitmapFormat
     size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
     // Rows laid out as the image keeps them are taken in one copy, without zero-filling first (a page's
     // backing store is megabytes).
-    if (rowBytes == stride && bytesPerRow == stride)
-        return adopt(new GFImage(width, height, format, stride, std::vector<uint8_t>(bytes, bytes + stride * height),
-                                 scale, orientation));
-    std::vector<uint8_t> pixels(stride * height);
+    std::vector<uint8_t> pixels = GFPixelBuffers::take(stride * height);
+    if (rowBytes == stride && bytesPerRow == stride) {
+        pixels.assign(bytes, bytes + stride * height);
+        return adopt(new GFImage(width, height, format, stride, std::move(pixels), scale, orientation));
+    }
+    pixels.resize(stride * height);
     for (size_t y = 0; y < height; ++y) std::memcpy(pixels.data() + y * stride, bytes + y * bytesPerRow, rowBytes);
     return adopt(new GFImage(width, height, format, stride, std::move(pixels), scale, orientation));
 }

@@ -163,6 +163,7 @@ public:
     // The same, as a colour without premultiplication.
     Ref<GFColor> averageColor() const;
 
+    ~GFImage() override;
     std::string description() const override;
     static void obRegister(OBRegistry&);
 

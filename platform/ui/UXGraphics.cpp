@@ -62,6 +62,17 @@ void UXGraphicsEndImageContext() {
     stack().pop_back();
 }
 
+Ref<UXImage> UXGraphicsEndImageContextTakingImage() {
+    if (stack().empty() || !stack().back().isImageContext) {
+        OB_REPORT("UXGraphicsEndImageContext", "the current context is not an image context");
+        return nullptr;
+    }
+    Ref<GFContext> context = std::move(stack().back().context);
+    stack().pop_back();
+    const GFFloat scale = context->scale();
+    return UXImage::imageWithGFImage_scale_orientation(context->takeImage(), scale, UXImageOrientation::Up);
+}
+
 OBData UXImagePNGRepresentation(const UXImage* image) {
     if (!image) return {};
     return image->renderedImageForSize(image->size())->pngData();

@@ -23,6 +23,9 @@ void UXGraphicsBeginImageContextWithOptions(GFSize size, bool opaque, GFFloat sc
 // What was drawn so far in the current image context; null outside one.
 Ref<UXImage> UXGraphicsGetImageFromCurrentImageContext();
 void UXGraphicsEndImageContext();
+// Ends the current image context, answering what was drawn in it without copying its pixels; null (and
+// reported, the context left current) outside one.
+Ref<UXImage> UXGraphicsEndImageContextTakingImage();
 
 // Empty when the image cannot be encoded.
 OBData UXImagePNGRepresentation(const UXImage* image);

@@ -73,3 +73,25 @@ TEST_F(UXImageTest, MaskedAndStretchedImagesDrawUpright) {
     EXPECT_EQ(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate)->renderingMode(),
               UXImageRenderingMode::AlwaysTemplate);
 }
+
+TEST_F(UXImageTest, EndingAnImageContextTakingItsImageLeavesTheOuterOneCurrent) {
+    UXGraphicsBeginImageContextWithOptions({4, 4}, false, 1);
+    GFContext* outer = UXGraphicsGetCurrentContext();
+    outer->setFillColorRGBA(1, 0, 0, 1);
+    outer->fillRect({{0, 0}, {4, 4}});
+    UXGraphicsBeginImageContextWithOptions({3, 2}, false, 2);
+    UXGraphicsGetCurrentContext()->setFillColorRGBA(0, 0, 1, 1);
+    UXGraphicsGetCurrentContext()->fillRect({{0, 0}, {1, 2}});
+    Ref<UXImage> inner = UXGraphicsEndImageContextTakingImage();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->scale(), 2);
+    ASSERT_EQ(inner->gfImage()->width(), 6u);
+    ASSERT_EQ(inner->gfImage()->height(), 4u);
+    EXPECT_TRUE(gfPixelNear(*inner->gfImage(), 1, 3, {0, 0, 255, 255}));
+    EXPECT_TRUE(gfPixelNear(*inner->gfImage(), 4, 0, {0, 0, 0, 0}));
+    EXPECT_EQ(UXGraphicsGetCurrentContext(), outer);
+    Ref<UXImage> whole = UXGraphicsEndImageContextTakingImage();
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(gfPixelNear(*whole->gfImage(), 3, 3, {255, 0, 0, 255}));
+    EXPECT_FALSE(UXGraphicsGetCurrentContext());
+}

@@ -572,9 +572,7 @@ Ref<UXImage> UXView::snapshotImage(GFFloat scale) {
     if (b.size.width <= 0 || b.size.height <= 0) return nullptr;
     UXGraphicsBeginImageContextWithOptions(b.size, false, scale);
     drawViewHierarchyInRect_afterScreenUpdates(b, false);
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    return image;
+    return UXGraphicsEndImageContextTakingImage();
 }
 
 Ref<UXView> UXView::snapshotViewAfterScreenUpdates(bool) {

@@ -56,12 +56,20 @@ void sweepDeadScratch(const std::string& tmp) {
     }
 }
 
-// The temporary folder of one run, removed when the run ends.
+// Where the runs' folders go: TMPDIR when set; else the shared memory folder, as a run's few small stores are
+// thrown away when it ends and making files on a busy disk costs more than drawing a page; else /tmp.
+std::string scratchParent() {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) return tmp;
+    struct stat st;
+    if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+    return "/tmp";
+}
+
 }  // namespace
 
+// The temporary folder of one run, removed when the run ends.
 FoliansBookScratch::FoliansBookScratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    const std::string folder = scratchParent();
     sweepDeadScratch(folder);
     std::string pattern = folder + "/" + std::string(kScratchPrefix) + std::to_string(::getpid()) + "-" +
                           std::to_string(processStartTime(::getpid())) + "-XXXXXX";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -235,6 +236,19 @@ TEST_F(FoliansBook, ScratchFoldersOfRunsNoLongerAliveAreRemoved) {
                                                        alive.substr(tmp.size() + 1) + "/book/OEBPS",
                                                        unknown.substr(tmp.size() + 1), unknown.substr(tmp.size() + 1) + "/book",
                                                        unknown.substr(tmp.size() + 1) + "/book/OEBPS"}));
+}
+
+TEST_F(FoliansBook, WithoutTMPDIRRunsKeepTheirFoldersInSharedMemory) {
+    if (::access("/dev/shm", W_OK | X_OK) != 0) GTEST_SKIP() << "no writable /dev/shm: the runs use /tmp";
+    // A dead run's folder there is swept by the next run, which shows the next run looks there.
+    const std::string dead = "/dev/shm/folians-book-" + std::to_string(::getpid()) + "-1-" + std::to_string(::time(nullptr));
+    ASSERT_TRUE(OBFileManager::defaultManager()->createDirectoryAtPath(dead + "/device", true));
+    const std::string command = "env -u TMPDIR " + std::string(FOLIANS_BOOK_TOOL) + " info '" + fixture("F2-epub2-ncx") +
+                                "' > " + outputs + "/stdout 2> " + outputs + "/stderr";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read(outputs + "/stderr");
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(dead));
+    OBFileManager::defaultManager()->removeItemAtPath(dead);
 }
 
 TEST_F(FoliansBook, ABookWhoseIdentifierNoHostCanCarryOpensUnderADerivedKey) {

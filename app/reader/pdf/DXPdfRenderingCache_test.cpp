@@ -66,9 +66,12 @@ TEST_F(DXPdfRenderingCacheTest, AThumbnailRendersOnceThenComesFromMemoryAndFromT
     EXPECT_EQ(cache->cachePrefix(), "DXPdfRenderingCache");
     EXPECT_NE(cache->cacheDirectory().find("DXPdfRenderingCache"), std::string::npos);
     Ref<TThumbnailTarget> scrubber = TThumbnailTarget::make();
+    // The renders are held until both asks are in: a quick one would answer the second from memory.
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(true);
     EXPECT_FALSE(ask(cache.get(), 2, pdf.get(), scrubber.get()));
     EXPECT_FALSE(ask(cache.get(), 2, pdf.get(), scrubber.get()));  // already queued: nothing more
     EXPECT_EQ(cache->renderingCacheOperationsForSize(cache->scaleAdjustedImageSize({60, 80})).size(), 1u);
+    for (OBOperationQueue* q : {cache->masterRenderQueue(), cache->smallerRenderQueue()}) q->setSuspended(false);
     finish(cache.get());
     ASSERT_EQ(scrubber->heard.size(), 1u);
     EXPECT_EQ(scrubber->heard[0].first, 2u);

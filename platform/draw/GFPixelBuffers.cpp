@@ -1,0 +1,71 @@
+#include "GFPixelBuffers.h"
+
+#include <deque>
+#include <mutex>
+
+namespace {
+
+struct Kept {
+    std::mutex lock;
+    std::deque<std::vector<uint8_t>> buffers;  // oldest first
+    size_t bytes = 0;
+};
+
+// Never destroyed: images and contexts freed by other statics at exit still give their buffers back.
+Kept& kept() {
+    static Kept* k = new Kept();
+    return *k;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GFPixelBuffers::take(size_t bytes) {
+    std::vector<uint8_t> buffer;
+    if (bytes >= kSmallest) {
+        Kept& k = kept();
+        std::lock_guard<std::mutex> hold(k.lock);
+        auto best = k.buffers.end();
+        for (auto it = k.buffers.begin(); it != k.buffers.end(); ++it)
+            if (it->capacity() >= bytes && it->capacity() / 2 <= bytes &&
+                (best == k.buffers.end() || it->capacity() < best->capacity()))
+                best = it;
+        if (best != k.buffers.end()) {
+            k.bytes -= best->capacity();
+            buffer = std::move(*best);
+            k.buffers.erase(best);
+        }
+    }
+    buffer.clear();
+    buffer.reserve(bytes);
+    return buffer;
+}
+
+void GFPixelBuffers::give(std::vector<uint8_t>&& buffer) noexcept {
+    std::vector<uint8_t> mine = std::move(buffer);
+    const size_t size = mine.capacity();
+    if (size < kSmallest || size > kMostKeptBytes) return;
+    std::vector<std::vector<uint8_t>> freed;  // let go outside the lock
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    while (!k.buffers.empty() && (k.buffers.size() >= kMostKept || k.bytes + size > kMostKeptBytes)) {
+        k.bytes -= k.buffers.front().capacity();
+        freed.push_back(std::move(k.buffers.front()));
+        k.buffers.pop_front();
+    }
+    k.buffers.push_back(std::move(mine));
+    k.bytes += size;
+}
+
+void GFPixelBuffers::clear() noexcept {
+    std::deque<std::vector<uint8_t>> freed;
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    freed.swap(k.buffers);
+    k.bytes = 0;
+}
+
+size_t GFPixelBuffers::keptBytes() noexcept {
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    return k.bytes;
+}
