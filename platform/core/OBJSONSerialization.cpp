@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ using Json = nlohmann::ordered_json;
 
 // Reads JSON text straight into values, one pass over the bytes without a token stream or document tree
 // between. Each open container collects its elements in a buffer kept for its depth, which the next
-// container at that depth reuses, and is made at its end in one allocation of its final size. A string
+// container at that depth reuses, and is made at its end in one allocation of its final size (a dictionary's
+// entries inside the value's own allocation). A string
 // without escapes is taken as a view of the text itself; keys and repeated strings are shared.
 class Reader {
 public:
@@ -260,11 +262,29 @@ private:
         _at += length;
         return true;
     }
+    // Steps over plain ASCII at the reader eight bytes at a time, to the first quote, backslash, control
+    // character or byte past ASCII.
+    void skipPlain() {
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        auto hasZero = [&](uint64_t v) { return (v - ones) & ~v & highs; };
+        while (_end - _at >= 8) {
+            uint64_t w;
+            std::memcpy(&w, _at, 8);
+            // The lowest flag marks the first such byte exactly (the machines are little-endian).
+            uint64_t special = hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) | (w & highs);
+            if (special) {
+                _at += __builtin_ctzll(special) / 8;
+                return;
+            }
+            _at += 8;
+        }
+    }
     // The string at the reader: a view of the text while it has no escape, else of the decoded bytes.
     bool string(std::string_view& out) {
         const char* first = ++_at;
         bool escaped = false;
         for (;;) {
+            if (!escaped) skipPlain();
             if (_at == _end) return fail("unterminated string");
             uint8_t c = uint8_t(*_at);
             if (c == '"') break;
@@ -293,7 +313,7 @@ private:
         }
         Level& level = _levels[_depth - 1];
         if (level.isArray) level.items.push_back(std::move(v));
-        else level.entries.set(level.key, std::move(v));
+        else level.entries.set(std::move(level.key), std::move(v));
         return true;
     }
     bool open(bool isArray) {
@@ -309,12 +329,9 @@ private:
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
             level.items.clear();
         } else {
-            // The buffer itself becomes the dictionary, and the level gets one of its size: the next object at
-            // this depth is most often another record of the same shape.
-            size_t count = level.entries.size();
-            done = OBValue(std::move(level.entries));
-            level.entries = OBDictionary();
-            level.entries.reserve(count);
+            // The entries move into the value's own allocation; the level keeps its buffer for the next
+            // object at this depth, most often another record of the same shape.
+            done = OBValue::dictionaryFrom(level.entries);
         }
         return add(std::move(done));
     }

@@ -69,6 +69,29 @@ TEST(OBJSONSerialization, ReadsJSONText) {
     EXPECT_FALSE(error);
 }
 
+TEST(OBJSONSerialization, ReadsWhatEndsAPlainRunAtEveryPlaceInALongString) {
+    // Plain text is stepped over several bytes at a time: what ends a run is found wherever it stands.
+    struct Case {
+        const char* inText;
+        const char* read;  // null: the text is refused
+    };
+    const Case cases[] = {{"\\n", "\n"},    {"\\u00e9", "é"}, {"é", "é"},        {"\"", nullptr},
+                          {"\x01", nullptr}, {"\xFF", nullptr}, {"\x7F", "\x7F"}};
+    for (const Case& c : cases) {
+        for (size_t at = 0; at < 20; ++at) {
+            std::string before(at, 'a'), after(19 - at, 'b');
+            Ref<OBError> error;
+            OBValue v = readJSON("[\"" + before + c.inText + after + "\"]", 0, &error);
+            if (!c.read) {
+                EXPECT_TRUE(error) << at << " " << c.inText;
+                continue;
+            }
+            EXPECT_FALSE(error) << at << " " << c.inText;
+            EXPECT_EQ(v[0].string(), before + c.read + after) << at << " " << c.inText;
+        }
+    }
+}
+
 TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {
     const char* text = R"({"é": ["🎉", 1]})";
     const OBValue expected = OBValue::dictionary({{"é", OBValue::array({"🎉", 1})}});

@@ -1,14 +1,78 @@
 #include "platform/core/OBSharedStrings.h"
 
+#include <cstring>
+
+namespace {
+
+// A quick hash of a short text, eight bytes a step; the table only needs its strings spread.
+uint64_t quickHash(std::string_view text) {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ULL;
+    uint64_t h = (text.size() + 1) * k;
+    const char* p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * k;
+    }
+    h ^= h >> 32;
+    return h | 1;  // never 0, so an empty slot needs no other mark
+}
+
+// A miss gives up after this many occupied slots, so no text costs more than a few comparisons.
+constexpr size_t MaximumProbes = 8;
+
+}  // namespace
+
+const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made) {
+    uint64_t hash = quickHash(text);
+    if (_slots) {
+        size_t i = hash & _mask;
+        for (size_t probes = 0; probes < MaximumProbes && _slots[i].hash != 0; ++probes, i = (i + 1) & _mask) {
+            const Slot& slot = _slots[i];
+            if (slot.hash == hash && std::string_view(slot.value.string()) == text) return slot.value;
+        }
+    }
+    made = OBValue(text);
+    if (_count >= MaximumCount) return made;
+    if (!_slots || (_count + 1) * 2 > _mask + 1) grow();
+    // At most half full: an empty slot is always found.
+    size_t i = hash & _mask;
+    while (_slots[i].hash != 0) i = (i + 1) & _mask;
+    _slots[i] = Slot{hash, made};
+    ++_count;
+    return _slots[i].value;
+}
+
 OBValue OBSharedStrings::value(std::string_view text) {
     if (text.size() > MaximumLength) return OBValue(text);
-    if (auto known = _strings.find(text); known != _strings.end()) return known->second;
-    OBValue made(text);
-    if (_strings.size() < MaximumCount) _strings.emplace(std::string_view(made.string()), made);
-    return made;
+    OBValue made;
+    return intern(text, made);
+}
+
+void OBSharedStrings::grow() {
+    size_t size = _slots ? (_mask + 1) * 2 : 16;
+    auto slots = std::make_unique<Slot[]>(size);
+    size_t mask = size - 1;
+    for (size_t i = 0; _slots && i <= _mask; ++i) {
+        if (_slots[i].hash == 0) continue;
+        size_t j = _slots[i].hash & mask;
+        while (slots[j].hash != 0) j = (j + 1) & mask;
+        slots[j] = std::move(_slots[i]);
+    }
+    _slots = std::move(slots);
+    _mask = mask;
 }
 
 OBDictionaryKey OBSharedStrings::key(std::string_view text) {
     if (text.size() <= OBDictionaryKey::inPlaceLength()) return OBDictionaryKey(text);
-    return value(text).asKey();
+    if (text.size() > MaximumLength) return OBDictionaryKey::makeShared(text);
+    OBValue made;
+    return intern(text, made).asKey();
 }

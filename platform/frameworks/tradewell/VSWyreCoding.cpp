@@ -82,16 +82,17 @@ struct Reader {
         case Dictionary: {
             uint32_t count = 0;
             if (!get(count) || count > size_t(end - p)) return false;
-            OBDictionary entries;
-            // A key's length and a value's tag take five bytes at the least.
-            entries.reserve(std::min<size_t>(count, size_t(end - p) / 5));
+            // The entries go straight into the value's own allocation. A key's length and a value's tag take
+            // five bytes at the least.
+            OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5));
+            OBDictionary& entries = made.mutableDictionary();
             for (uint32_t i = 0; i < count; ++i) {
                 OBDictionaryKey key;
                 OBValue element;
                 if (!this->key(key) || !value(element, depth + 1)) return false;
                 entries.set(std::move(key), std::move(element));
             }
-            out = std::move(entries);
+            out = std::move(made);
             return true;
         }
         case Endpoint: {
