@@ -22,9 +22,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Reads JSON text straight into values, one pass over the bytes without a token stream or document tree
-// between. Each open container collects its elements in a buffer kept for its depth, which the next
-// container at that depth reuses, and is made at its end in one allocation of its final size (a dictionary's
-// entries inside the value's own allocation). A string
+// between. An open array collects its elements in a buffer kept for its depth, which the next array
+// there reuses, and is made at its end in one allocation of its final size; an object is read straight
+// into a dictionary with room for its entries in the value's own allocation. A string
 // without escapes is taken as a view of the text itself; keys and repeated strings are shared.
 class Reader {
 public:
@@ -46,8 +46,12 @@ private:
     struct Level {
         bool isArray = false;
         OBArray items;
-        OBDictionary entries;
-        OBDictionaryKey key;
+        // An object is read straight into its value, made with room for as many entries as the last
+        // object at this depth held: most often another record of the same shape.
+        OBValue object;
+        OBDictionary* entries = nullptr;
+        size_t lastCount = 0;
+        OBValue* slot = nullptr;  // the entry the object's next value goes into
     };
     const char* _first;
     const char* _at;
@@ -110,7 +114,7 @@ private:
         if (_at == _end || *_at != '"') return fail("expected a string key");
         std::string_view text;
         if (!string(text)) return false;
-        _levels[_depth - 1].key = _strings.key(text);
+        _levels[_depth - 1].slot = &_levels[_depth - 1].entries->slot(_strings.key(text));
         skipSpace();
         if (_at == _end || *_at != ':') return fail("expected ':'");
         ++_at;
@@ -306,20 +310,28 @@ private:
         return true;
     }
 
-    bool add(OBValue v) {
+    // Values are read straight into their place: the root, an array's next element, or the entry of the key
+    // before (a repeated key's later value replaces the earlier in place).
+    bool add(OBValue&& v) {
         if (_depth == 0) {
             root = std::move(v);
             return true;
         }
         Level& level = _levels[_depth - 1];
         if (level.isArray) level.items.push_back(std::move(v));
-        else level.entries.set(std::move(level.key), std::move(v));
+        else *level.slot = std::move(v);
         return true;
     }
     bool open(bool isArray) {
         if (_depth >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
         if (_levels.size() == _depth) _levels.emplace_back();
-        _levels[_depth++].isArray = isArray;
+        Level& level = _levels[_depth++];
+        level.isArray = isArray;
+        if (!isArray) {
+            // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
+            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
+            level.entries = &level.object.mutableDictionary();
+        }
         return true;
     }
     bool close() {
@@ -329,9 +341,10 @@ private:
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
             level.items.clear();
         } else {
-            // The entries move into the value's own allocation; the level keeps its buffer for the next
-            // object at this depth, most often another record of the same shape.
-            done = OBValue::dictionaryFrom(level.entries);
+            level.lastCount = level.entries->size();
+            level.entries = nullptr;
+            done = std::move(level.object);
+            level.object = OBValue();
         }
         return add(std::move(done));
     }

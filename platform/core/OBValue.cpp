@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -733,22 +734,22 @@ const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
     return v ? *v : nullValue();
 }
 
-void OBDictionary::set(OBDictionaryKey key, OBValue value) {
+void OBDictionary::set(OBDictionaryKey key, OBValue value) { slot(std::move(key)) = std::move(value); }
+
+OBValue& OBDictionary::slot(OBDictionaryKey key) {
     uint64_t bit = keyBit(key.view());
     size_t i = indexOf(key.view(), bit);
-    if (i < _size) {
-        _data[i].second = std::move(value);
-        return;
-    }
+    if (i < _size) return _data[i].second;
     // The index holds views into the keys, which a reallocation moves.
     bool reallocates = _size == _capacity;
     if (reallocates) reallocate(_capacity ? size_t(_capacity) * 2 : 4);
-    new (_data + _size) Entry(std::move(key), std::move(value));
+    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::forward_as_tuple());
     ++_size;
     _keyMask |= bit;
-    if (_size < kIndexThreshold) return;
+    if (_size < kIndexThreshold) return added->second;
     if (reallocates || !_index || _index->size() + 1 != _size) rebuildIndex();
-    else _index->emplace(_data[_size - 1].first.view(), _size - 1);
+    else _index->emplace(added->first.view(), _size - 1);
+    return added->second;
 }
 
 bool OBDictionary::erase(std::string_view key) {

@@ -214,6 +214,9 @@ public:
     const OBValue& operator[](std::string_view key) const noexcept;
     // Replaces in place when present, else appends.
     void set(OBDictionaryKey key, OBValue value);
+    // The value under `key`, appended as null when absent, for a decoder to read a value straight into:
+    // the same as set() once it is assigned. Valid until the dictionary next changes.
+    OBValue& slot(OBDictionaryKey key);
     bool erase(std::string_view key);
     void clear() noexcept;
     void reserve(size_t count);

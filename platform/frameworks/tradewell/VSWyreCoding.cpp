@@ -37,12 +37,6 @@ struct Reader {
         p += length;
         return true;
     }
-    bool key(OBDictionaryKey& out) {
-        std::string_view text;
-        if (!bytes(text)) return false;
-        out = strings.key(text);
-        return true;
-    }
     bool string(OBValue& out) {
         std::string_view text;
         if (!bytes(text)) return false;
@@ -87,10 +81,9 @@ struct Reader {
             OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5));
             OBDictionary& entries = made.mutableDictionary();
             for (uint32_t i = 0; i < count; ++i) {
-                OBDictionaryKey key;
-                OBValue element;
-                if (!this->key(key) || !value(element, depth + 1)) return false;
-                entries.set(std::move(key), std::move(element));
+                std::string_view text;
+                // Read straight into the entry; a repeated key's later value replaces the earlier in place.
+                if (!bytes(text) || !value(entries.slot(strings.key(text)), depth + 1)) return false;
             }
             out = std::move(made);
             return true;
