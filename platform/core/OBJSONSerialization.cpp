@@ -126,7 +126,10 @@ private:
         switch (*_at) {
             case '"': {
                 std::string_view text;
-                return string(text) && add(_strings.value(text));
+                if (!string(text)) return false;
+                if (_depth > 0 && !_levels[_depth - 1].isArray) _strings.assignValue(*_levels[_depth - 1].slot, text);
+                else add(_strings.value(text));
+                return true;
             }
             case 't': return literal("true") && add(OBValue(true));
             case 'f': return literal("false") && add(OBValue(false));

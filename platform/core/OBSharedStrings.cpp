@@ -4,23 +4,32 @@
 
 namespace {
 
-// A quick hash of a short text, eight bytes a step; the table only needs its strings spread.
+// A quick hash of a short text, sixteen bytes a step in two lanes; the table only needs its strings spread.
 uint64_t quickHash(std::string_view text) {
-    constexpr uint64_t k = 0x9E3779B97F4A7C15ULL;
-    uint64_t h = (text.size() + 1) * k;
+    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
+    uint64_t a = (text.size() + 1) * k1, b = k2;
     const char* p = text.data();
     size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
+    for (; n >= 16; p += 16, n -= 16) {
+        uint64_t w0, w1;
+        std::memcpy(&w0, p, 8);
+        std::memcpy(&w1, p + 8, 8);
+        a = (a ^ w0) * k1;
+        b = (b ^ w1) * k2;
+    }
+    if (n >= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        h = (h ^ w) * k;
-        h ^= h >> 29;
+        a = (a ^ w) * k1;
+        p += 8;
+        n -= 8;
     }
     if (n) {
         uint64_t w = 0;
         std::memcpy(&w, p, n);
-        h = (h ^ w) * k;
+        b = (b ^ w) * k2;
     }
+    uint64_t h = (a ^ (b >> 29) ^ (b << 35)) * k1;
     h ^= h >> 32;
     return h | 1;  // never 0, so an empty slot needs no other mark
 }
@@ -36,7 +45,7 @@ const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made) {
         size_t i = hash & _mask;
         for (size_t probes = 0; probes < MaximumProbes && _slots[i].hash != 0; ++probes, i = (i + 1) & _mask) {
             const Slot& slot = _slots[i];
-            if (slot.hash == hash && std::string_view(slot.value.string()) == text) return slot.value;
+            if (slot.hash == hash && slot.text == text) return slot.value;
         }
     }
     made = OBValue(text);
@@ -45,7 +54,7 @@ const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made) {
     // At most half full: an empty slot is always found.
     size_t i = hash & _mask;
     while (_slots[i].hash != 0) i = (i + 1) & _mask;
-    _slots[i] = Slot{hash, made};
+    _slots[i] = Slot{hash, made.string(), made};
     ++_count;
     return _slots[i].value;
 }
@@ -54,6 +63,17 @@ OBValue OBSharedStrings::value(std::string_view text) {
     if (text.size() > MaximumLength) return OBValue(text);
     OBValue made;
     return intern(text, made);
+}
+
+void OBSharedStrings::assignValue(OBValue& out, std::string_view text) {
+    if (text.size() > MaximumLength) {
+        out = OBValue(text);
+        return;
+    }
+    OBValue made;
+    const OBValue& shared = intern(text, made);
+    if (&shared == &made) out = std::move(made);
+    else out = shared;
 }
 
 void OBSharedStrings::grow() {

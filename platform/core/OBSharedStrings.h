@@ -21,6 +21,8 @@ public:
 
     // The string as a value, shared with an earlier equal one of the document where there was one.
     OBValue value(std::string_view text);
+    // The same, set into `out` (a decoder's entry) without a value in between.
+    void assignValue(OBValue& out, std::string_view text);
     // The same for a dictionary key: its text shared with earlier keys and strings equal to it.
     OBDictionaryKey key(std::string_view text);
 
@@ -28,7 +30,8 @@ private:
     // Open addressing, at most half full, so a miss ends at an empty slot after a probe or two.
     struct Slot {
         uint64_t hash = 0;
-        OBValue value;  // null while the slot is empty
+        std::string_view text;  // the value's own bytes, compared without going through it
+        OBValue value;          // null while the slot is empty
     };
     std::unique_ptr<Slot[]> _slots;
     size_t _mask = 0;  // slot count - 1; no slots until the first string

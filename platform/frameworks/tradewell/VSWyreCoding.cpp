@@ -40,7 +40,7 @@ struct Reader {
     bool string(OBValue& out) {
         std::string_view text;
         if (!bytes(text)) return false;
-        out = strings.value(text);
+        strings.assignValue(out, text);
         return true;
     }
     bool value(OBValue& out, int depth) {
