@@ -637,6 +637,8 @@ void OBDictionary::destroyEntries() noexcept {
     _data = nullptr;
     _size = _capacity = 0;
     _ownsData = true;
+    // Its views were into the keys just destroyed.
+    _index.reset();
 }
 
 void OBDictionary::reallocate(size_t capacity) {
@@ -652,7 +654,10 @@ void OBDictionary::reallocate(size_t capacity) {
 }
 
 void OBDictionary::reserve(size_t count) {
-    if (count > _capacity) reallocate(count);
+    if (count <= _capacity) return;
+    reallocate(count);
+    // The index's views into keys held in place moved with them.
+    if (_index) rebuildIndex();
 }
 
 OBDictionary::OBDictionary(const OBDictionary& other) : _keyMask(other._keyMask) {

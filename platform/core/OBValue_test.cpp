@@ -120,6 +120,31 @@ TEST(OBValue, ADecodersDictionaryInOneAllocationActsAsAnyOther) {
     EXPECT_EQ(OBValue::dictionaryFrom(buffer), OBValue(OBDictionary()));
 }
 
+TEST(OBValue, ALargeDictionaryFindsEveryKeyAfterItsEntriesMoveOrAreReplaced) {
+    // From 32 entries keys are found through an index of views into them, which must follow them.
+    auto fill = [](OBDictionary& d, int count) {
+        for (int i = 0; i < count; ++i) d.set("k" + std::to_string(i), i);
+    };
+    auto findsAll = [](const OBDictionary& d, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!d.contains("k" + std::to_string(i))) return false;
+        return d.size() == size_t(count);
+    };
+    OBDictionary grown;
+    fill(grown, 40);
+    grown.reserve(1000);  // the entries move to a larger buffer
+    EXPECT_TRUE(findsAll(grown, 40));
+
+    // Replaced by an empty dictionary of a decoder's block, then filled again past the index's threshold.
+    OBDictionary replaced;
+    fill(replaced, 40);
+    OBValue room = OBValue::dictionaryWithCapacity(8);
+    replaced = std::move(room.mutableDictionary());
+    fill(replaced, 33);
+    EXPECT_TRUE(findsAll(replaced, 33));
+    EXPECT_FALSE(replaced.contains("k35"));
+}
+
 TEST(OBValue, CopiesAreIndependent) {
     OBValue original = OBValue::array({OBValue::dictionary({{"k", "v"}})});
     OBValue copy = original;
