@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBString.h"
 
@@ -52,6 +53,7 @@ private:
         OBDictionary* entries = nullptr;
         size_t lastCount = 0;
         OBValue* slot = nullptr;  // the entry the object's next value goes into
+        OBDictionaryShape shape;  // the last object at this depth
     };
     const char* _first;
     const char* _at;
@@ -112,9 +114,16 @@ private:
     // A key and its colon; the value follows.
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
-        std::string_view text;
-        if (!string(text)) return false;
-        _levels[_depth - 1].slot = &_levels[_depth - 1].entries->slot(_strings.key(text));
+        Level& level = _levels[_depth - 1];
+        if (const OBDictionaryKey* expected = level.shape.nextPlainKey(); expected && follows(expected->view())) {
+            // The key of the object before at this place, quoted as it stands: taken without reading it again.
+            _at += expected->size() + 2;
+            level.slot = &level.shape.slot(*level.entries, expected->view(), _strings);
+        } else {
+            std::string_view text;
+            if (!string(text)) return false;
+            level.slot = &level.shape.slot(*level.entries, text, _strings);
+        }
         skipSpace();
         if (_at == _end || *_at != ':') return fail("expected ':'");
         ++_at;
@@ -122,12 +131,20 @@ private:
         return true;
     }
 
+    // The text at the reader is `key` in quotes.
+    bool follows(std::string_view key) const {
+        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && std::memcmp(_at + 1, key.data(), key.size()) == 0;
+    }
+
     bool scalar() {
         switch (*_at) {
             case '"': {
                 std::string_view text;
                 if (!string(text)) return false;
-                if (_depth > 0 && !_levels[_depth - 1].isArray) _strings.assignValue(*_levels[_depth - 1].slot, text);
+                if (_depth > 0 && !_levels[_depth - 1].isArray) {
+                    Level& level = _levels[_depth - 1];
+                    level.shape.assignString(*level.slot, text, _strings);
+                }
                 else add(_strings.value(text));
                 return true;
             }
@@ -334,6 +351,7 @@ private:
             // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
             level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
             level.entries = &level.object.mutableDictionary();
+            level.shape.begin();
         }
         return true;
     }
@@ -345,6 +363,7 @@ private:
             level.items.clear();
         } else {
             level.lastCount = level.entries->size();
+            level.shape.end(*level.entries);
             level.entries = nullptr;
             done = std::move(level.object);
             level.object = OBValue();

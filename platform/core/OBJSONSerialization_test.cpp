@@ -92,6 +92,24 @@ TEST(OBJSONSerialization, ReadsWhatEndsAPlainRunAtEveryPlaceInALongString) {
     }
 }
 
+TEST(OBJSONSerialization, ReadsEachObjectOfAListWhateverKeysTheOneBeforeHad) {
+    // An object's keys are taken from the one before where its text repeats them exactly.
+    const char* text = R"([{"ab": 1, "k": "x"}, {"ab": 2, "k": "x"}, {"abc": 3, "k": "y"}, {"a\u0062": 4, "k": "x"},
+        {"a\"": 5, "k": "x"}, {"a\"": 6, "k\\": "z"}, {"ab": 7, "ab": 8}, {"ab": 9}, {}, {"k": "x", "ab": 10}])";
+    const OBValue expected = OBValue::array({
+        OBValue::dictionary({{"ab", 1}, {"k", "x"}}), OBValue::dictionary({{"ab", 2}, {"k", "x"}}),
+        OBValue::dictionary({{"abc", 3}, {"k", "y"}}), OBValue::dictionary({{"ab", 4}, {"k", "x"}}),
+        OBValue::dictionary({{"a\"", 5}, {"k", "x"}}), OBValue::dictionary({{"a\"", 6}, {"k\\", "z"}}),
+        OBValue::dictionary({{"ab", 8}}), OBValue::dictionary({{"ab", 9}}), OBValue::dictionary({}),
+        OBValue::dictionary({{"k", "x"}, {"ab", 10}}),
+    });
+    Ref<OBError> error;
+    OBValue v = readJSON(text, 0, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    EXPECT_EQ(v, expected);
+    for (size_t i = 0; i < expected.count(); ++i) EXPECT_EQ(v[i].dictionary().keys(), expected[i].dictionary().keys()) << i;
+}
+
 TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {
     const char* text = R"({"é": ["🎉", 1]})";
     const OBValue expected = OBValue::dictionary({{"é", OBValue::array({"🎉", 1})}});

@@ -39,15 +39,19 @@ constexpr size_t MaximumProbes = 8;
 
 }  // namespace
 
-const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made) {
+const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made, bool* found) {
     uint64_t hash = quickHash(text);
     if (_slots) {
         size_t i = hash & _mask;
         for (size_t probes = 0; probes < MaximumProbes && _slots[i].hash != 0; ++probes, i = (i + 1) & _mask) {
             const Slot& slot = _slots[i];
-            if (slot.hash == hash && slot.text == text) return slot.value;
+            if (slot.hash == hash && slot.text == text) {
+                if (found) *found = true;
+                return slot.value;
+            }
         }
     }
+    if (found) *found = false;
     made = OBValue(text);
     if (_count >= MaximumCount) return made;
     if (!_slots || (_count + 1) * 2 > _mask + 1) grow();
@@ -65,15 +69,17 @@ OBValue OBSharedStrings::value(std::string_view text) {
     return intern(text, made);
 }
 
-void OBSharedStrings::assignValue(OBValue& out, std::string_view text) {
+bool OBSharedStrings::assignValue(OBValue& out, std::string_view text) {
     if (text.size() > MaximumLength) {
         out = OBValue(text);
-        return;
+        return false;
     }
     OBValue made;
-    const OBValue& shared = intern(text, made);
+    bool found = false;
+    const OBValue& shared = intern(text, made, &found);
     if (&shared == &made) out = std::move(made);
     else out = shared;
+    return found;
 }
 
 void OBSharedStrings::grow() {

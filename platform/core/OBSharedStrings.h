@@ -21,8 +21,9 @@ public:
 
     // The string as a value, shared with an earlier equal one of the document where there was one.
     OBValue value(std::string_view text);
-    // The same, set into `out` (a decoder's entry) without a value in between.
-    void assignValue(OBValue& out, std::string_view text);
+    // The same, set into `out` (a decoder's entry) without a value in between; true when an earlier equal one was
+    // there to share.
+    bool assignValue(OBValue& out, std::string_view text);
     // The same for a dictionary key: its text shared with earlier keys and strings equal to it.
     OBDictionaryKey key(std::string_view text);
 
@@ -39,5 +40,5 @@ private:
 
     void grow();
     // The table's string equal to `text`, else `made` made from it (and kept when there is room).
-    const OBValue& intern(std::string_view text, OBValue& made);
+    const OBValue& intern(std::string_view text, OBValue& made, bool* found = nullptr);
 };
