@@ -49,6 +49,13 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
     column.lastText = out.string();
 }
 
+OBDictionaryShape* OBDictionaryShape::entryShape() {
+    if (!_onShape || _next == 0 || _next > _columns.size()) return nullptr;
+    std::unique_ptr<OBDictionaryShape>& child = _columns[_next - 1].child;
+    if (!child) child = std::make_unique<OBDictionaryShape>();
+    return child.get();
+}
+
 void OBDictionaryShape::end(const OBDictionary& dictionary) {
     if (_onShape) _matched = _next;
     if (_matched == _columns.size() && dictionary.size() == _matched) return;

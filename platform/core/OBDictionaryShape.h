@@ -10,6 +10,7 @@
 #include "platform/core/OBValue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings);
     // Sets `out`, the entry slot() answered last, to the string `text`.
     void assignString(OBValue& out, std::string_view text, OBSharedStrings& strings);
+    // The shape for a dictionary that is the value of the entry slot() answered last, while the dictionary
+    // follows this shape; else null. Each entry keeps its own, so records whose entries hold dictionaries
+    // of different keys do not take turns at one shape of their depth.
+    OBDictionaryShape* entryShape();
     // The dictionary is complete: where its keys differ from the shape's, they become the shape.
     void end(const OBDictionary& dictionary);
 
@@ -40,6 +45,7 @@ private:
         std::string_view lastText;  // its bytes
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold
         bool plain = false;     // the key has no quote, backslash or control character
+        std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
     };
     std::vector<Column> _columns;
     size_t _next = 0;      // the entry slot() answers next

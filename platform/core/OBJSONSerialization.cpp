@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,13 @@ private:
         OBDictionary* entries = nullptr;
         size_t lastCount = 0;
         OBValue* slot = nullptr;  // the entry the object's next value goes into
-        OBDictionaryShape shape;  // the last object at this depth
+        OBDictionaryShape ownShape;        // the last object at this depth outside another's entry
+        OBDictionaryShape* shape = nullptr;  // the open object's: its own, or that of the entry holding it
     };
     const char* _first;
     const char* _at;
     const char* _end;
-    std::vector<Level> _levels;  // [0, _depth) are open
+    std::deque<Level> _levels;  // [0, _depth) are open; a deque, so that each keeps its place
     size_t _depth = 0;
     OBSharedStrings _strings;
     std::string _scratch;  // an escaped string's decoded bytes
@@ -115,14 +117,14 @@ private:
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
         Level& level = _levels[_depth - 1];
-        if (const OBDictionaryKey* expected = level.shape.nextPlainKey(); expected && follows(expected->view())) {
+        if (const OBDictionaryKey* expected = level.shape->nextPlainKey(); expected && follows(expected->view())) {
             // The key of the object before at this place, quoted as it stands: taken without reading it again.
             _at += expected->size() + 2;
-            level.slot = &level.shape.slot(*level.entries, expected->view(), _strings);
+            level.slot = &level.shape->slot(*level.entries, expected->view(), _strings);
         } else {
             std::string_view text;
             if (!string(text)) return false;
-            level.slot = &level.shape.slot(*level.entries, text, _strings);
+            level.slot = &level.shape->slot(*level.entries, text, _strings);
         }
         skipSpace();
         if (_at == _end || *_at != ':') return fail("expected ':'");
@@ -143,7 +145,7 @@ private:
                 if (!string(text)) return false;
                 if (_depth > 0 && !_levels[_depth - 1].isArray) {
                     Level& level = _levels[_depth - 1];
-                    level.shape.assignString(*level.slot, text, _strings);
+                    level.shape->assignString(*level.slot, text, _strings);
                 }
                 else add(_strings.value(text));
                 return true;
@@ -345,13 +347,16 @@ private:
     bool open(bool isArray) {
         if (_depth >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
         if (_levels.size() == _depth) _levels.emplace_back();
+        OBDictionaryShape* held = nullptr;
+        if (!isArray && _depth > 0 && !_levels[_depth - 1].isArray) held = _levels[_depth - 1].shape->entryShape();
         Level& level = _levels[_depth++];
         level.isArray = isArray;
         if (!isArray) {
+            level.shape = held ? held : &level.ownShape;
             // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
             level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
             level.entries = &level.object.mutableDictionary();
-            level.shape.begin();
+            level.shape->begin();
         }
         return true;
     }
@@ -363,7 +368,7 @@ private:
             level.items.clear();
         } else {
             level.lastCount = level.entries->size();
-            level.shape.end(*level.entries);
+            level.shape->end(*level.entries);
             level.entries = nullptr;
             done = std::move(level.object);
             level.object = OBValue();

@@ -86,8 +86,10 @@ struct Reader {
             // five bytes at the least.
             OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5));
             OBDictionary& entries = made.mutableDictionary();
-            if (shapes.size() <= size_t(depth)) shapes.resize(size_t(depth) + 1);
-            OBDictionaryShape& shape = shapes[size_t(depth)];
+            // The shape of the entry holding it, else the last dictionary's at this depth (in a list).
+            OBDictionaryShape* held = entryOf ? entryOf->entryShape() : nullptr;
+            if (!held && shapes.size() <= size_t(depth)) shapes.resize(size_t(depth) + 1);
+            OBDictionaryShape& shape = held ? *held : shapes[size_t(depth)];
             shape.begin();
             for (uint32_t i = 0; i < count; ++i) {
                 std::string_view text;
