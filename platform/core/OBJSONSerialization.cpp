@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBString.h"
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Reads JSON text straight into values, one pass over the bytes without a token stream or document tree
-// between. Each open container collects its elements in a buffer kept for its depth, which the next
-// container at that depth reuses, and is made at its end in one allocation of its final size. A string
+// between. An open array collects its elements in a buffer kept for its depth, which the next array
+// there reuses, and is made at its end in one allocation of its final size; an object is read straight
+// into a dictionary with room for its entries in the value's own allocation. A string
 // without escapes is taken as a view of the text itself; keys and repeated strings are shared.
 class Reader {
 public:
@@ -44,13 +48,19 @@ private:
     struct Level {
         bool isArray = false;
         OBArray items;
-        OBDictionary entries;
-        OBDictionaryKey key;
+        // An object is read straight into its value, made with room for as many entries as the last
+        // object at this depth held: most often another record of the same shape.
+        OBValue object;
+        OBDictionary* entries = nullptr;
+        size_t lastCount = 0;
+        OBValue* slot = nullptr;  // the entry the object's next value goes into
+        OBDictionaryShape ownShape;        // the last object at this depth outside another's entry
+        OBDictionaryShape* shape = nullptr;  // the open object's: its own, or that of the entry holding it
     };
     const char* _first;
     const char* _at;
     const char* _end;
-    std::vector<Level> _levels;  // [0, _depth) are open
+    std::deque<Level> _levels;  // [0, _depth) are open; a deque, so that each keeps its place
     size_t _depth = 0;
     OBSharedStrings _strings;
     std::string _scratch;  // an escaped string's decoded bytes
@@ -106,9 +116,16 @@ private:
     // A key and its colon; the value follows.
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
-        std::string_view text;
-        if (!string(text)) return false;
-        _levels[_depth - 1].key = _strings.key(text);
+        Level& level = _levels[_depth - 1];
+        if (const OBDictionaryKey* expected = level.shape->nextPlainKey(); expected && follows(expected->view())) {
+            // The key of the object before at this place, quoted as it stands: taken without reading it again.
+            _at += expected->size() + 2;
+            level.slot = &level.shape->slot(*level.entries, expected->view(), _strings);
+        } else {
+            std::string_view text;
+            if (!string(text)) return false;
+            level.slot = &level.shape->slot(*level.entries, text, _strings);
+        }
         skipSpace();
         if (_at == _end || *_at != ':') return fail("expected ':'");
         ++_at;
@@ -116,11 +133,22 @@ private:
         return true;
     }
 
+    // The text at the reader is `key` in quotes.
+    bool follows(std::string_view key) const {
+        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && std::memcmp(_at + 1, key.data(), key.size()) == 0;
+    }
+
     bool scalar() {
         switch (*_at) {
             case '"': {
                 std::string_view text;
-                return string(text) && add(_strings.value(text));
+                if (!string(text)) return false;
+                if (_depth > 0 && !_levels[_depth - 1].isArray) {
+                    Level& level = _levels[_depth - 1];
+                    level.shape->assignString(*level.slot, text, _strings);
+                }
+                else add(_strings.value(text));
+                return true;
             }
             case 't': return literal("true") && add(OBValue(true));
             case 'f': return literal("false") && add(OBValue(false));
@@ -260,11 +288,29 @@ private:
         _at += length;
         return true;
     }
+    // Steps over plain ASCII at the reader eight bytes at a time, to the first quote, backslash, control
+    // character or byte past ASCII.
+    void skipPlain() {
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        auto hasZero = [&](uint64_t v) { return (v - ones) & ~v & highs; };
+        while (_end - _at >= 8) {
+            uint64_t w;
+            std::memcpy(&w, _at, 8);
+            // The lowest flag marks the first such byte exactly (the machines are little-endian).
+            uint64_t special = hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) | (w & highs);
+            if (special) {
+                _at += __builtin_ctzll(special) / 8;
+                return;
+            }
+            _at += 8;
+        }
+    }
     // The string at the reader: a view of the text while it has no escape, else of the decoded bytes.
     bool string(std::string_view& out) {
         const char* first = ++_at;
         bool escaped = false;
         for (;;) {
+            if (!escaped) skipPlain();
             if (_at == _end) return fail("unterminated string");
             uint8_t c = uint8_t(*_at);
             if (c == '"') break;
@@ -286,20 +332,32 @@ private:
         return true;
     }
 
-    bool add(OBValue v) {
+    // Values are read straight into their place: the root, an array's next element, or the entry of the key
+    // before (a repeated key's later value replaces the earlier in place).
+    bool add(OBValue&& v) {
         if (_depth == 0) {
             root = std::move(v);
             return true;
         }
         Level& level = _levels[_depth - 1];
         if (level.isArray) level.items.push_back(std::move(v));
-        else level.entries.set(level.key, std::move(v));
+        else *level.slot = std::move(v);
         return true;
     }
     bool open(bool isArray) {
         if (_depth >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
         if (_levels.size() == _depth) _levels.emplace_back();
-        _levels[_depth++].isArray = isArray;
+        OBDictionaryShape* held = nullptr;
+        if (!isArray && _depth > 0 && !_levels[_depth - 1].isArray) held = _levels[_depth - 1].shape->entryShape();
+        Level& level = _levels[_depth++];
+        level.isArray = isArray;
+        if (!isArray) {
+            level.shape = held ? held : &level.ownShape;
+            // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
+            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
+            level.entries = &level.object.mutableDictionary();
+            level.shape->begin();
+        }
         return true;
     }
     bool close() {
@@ -309,12 +367,11 @@ private:
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
             level.items.clear();
         } else {
-            // The buffer itself becomes the dictionary, and the level gets one of its size: the next object at
-            // this depth is most often another record of the same shape.
-            size_t count = level.entries.size();
-            done = OBValue(std::move(level.entries));
-            level.entries = OBDictionary();
-            level.entries.reserve(count);
+            level.lastCount = level.entries->size();
+            level.shape->end(*level.entries);
+            level.entries = nullptr;
+            done = std::move(level.object);
+            level.object = OBValue();
         }
         return add(std::move(done));
     }

@@ -69,6 +69,47 @@ TEST(OBJSONSerialization, ReadsJSONText) {
     EXPECT_FALSE(error);
 }
 
+TEST(OBJSONSerialization, ReadsWhatEndsAPlainRunAtEveryPlaceInALongString) {
+    // Plain text is stepped over several bytes at a time: what ends a run is found wherever it stands.
+    struct Case {
+        const char* inText;
+        const char* read;  // null: the text is refused
+    };
+    const Case cases[] = {{"\\n", "\n"},    {"\\u00e9", "é"}, {"é", "é"},        {"\"", nullptr},
+                          {"\x01", nullptr}, {"\xFF", nullptr}, {"\x7F", "\x7F"}};
+    for (const Case& c : cases) {
+        for (size_t at = 0; at < 20; ++at) {
+            std::string before(at, 'a'), after(19 - at, 'b');
+            Ref<OBError> error;
+            OBValue v = readJSON("[\"" + before + c.inText + after + "\"]", 0, &error);
+            if (!c.read) {
+                EXPECT_TRUE(error) << at << " " << c.inText;
+                continue;
+            }
+            EXPECT_FALSE(error) << at << " " << c.inText;
+            EXPECT_EQ(v[0].string(), before + c.read + after) << at << " " << c.inText;
+        }
+    }
+}
+
+TEST(OBJSONSerialization, ReadsEachObjectOfAListWhateverKeysTheOneBeforeHad) {
+    // An object's keys are taken from the one before where its text repeats them exactly.
+    const char* text = R"([{"ab": 1, "k": "x"}, {"ab": 2, "k": "x"}, {"abc": 3, "k": "y"}, {"a\u0062": 4, "k": "x"},
+        {"a\"": 5, "k": "x"}, {"a\"": 6, "k\\": "z"}, {"ab": 7, "ab": 8}, {"ab": 9}, {}, {"k": "x", "ab": 10}])";
+    const OBValue expected = OBValue::array({
+        OBValue::dictionary({{"ab", 1}, {"k", "x"}}), OBValue::dictionary({{"ab", 2}, {"k", "x"}}),
+        OBValue::dictionary({{"abc", 3}, {"k", "y"}}), OBValue::dictionary({{"ab", 4}, {"k", "x"}}),
+        OBValue::dictionary({{"a\"", 5}, {"k", "x"}}), OBValue::dictionary({{"a\"", 6}, {"k\\", "z"}}),
+        OBValue::dictionary({{"ab", 8}}), OBValue::dictionary({{"ab", 9}}), OBValue::dictionary({}),
+        OBValue::dictionary({{"k", "x"}, {"ab", 10}}),
+    });
+    Ref<OBError> error;
+    OBValue v = readJSON(text, 0, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    EXPECT_EQ(v, expected);
+    for (size_t i = 0; i < expected.count(); ++i) EXPECT_EQ(v[i].dictionary().keys(), expected[i].dictionary().keys()) << i;
+}
+
 TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {
     const char* text = R"({"é": ["🎉", 1]})";
     const OBValue expected = OBValue::dictionary({{"é", OBValue::array({"🎉", 1})}});

@@ -6,20 +6,39 @@
 
 #include "platform/core/OBValue.h"
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
 class OBSharedStrings {
 public:
     static constexpr size_t MaximumLength = 64;
     static constexpr size_t MaximumCount = 1024;
 
+    OBSharedStrings() = default;
+    OBSharedStrings(const OBSharedStrings&) = delete;
+    OBSharedStrings& operator=(const OBSharedStrings&) = delete;
+
     // The string as a value, shared with an earlier equal one of the document where there was one.
     OBValue value(std::string_view text);
+    // The same, set into `out` (a decoder's entry) without a value in between; true when an earlier equal one was
+    // there to share.
+    bool assignValue(OBValue& out, std::string_view text);
     // The same for a dictionary key: its text shared with earlier keys and strings equal to it.
     OBDictionaryKey key(std::string_view text);
 
 private:
-    // Views into the values' own (shared, never moving) bytes.
-    std::unordered_map<std::string_view, OBValue> _strings;
+    // Open addressing, at most half full, so a miss ends at an empty slot after a probe or two.
+    struct Slot {
+        uint64_t hash = 0;
+        std::string_view text;  // the value's own bytes, compared without going through it
+        OBValue value;          // null while the slot is empty
+    };
+    std::unique_ptr<Slot[]> _slots;
+    size_t _mask = 0;  // slot count - 1; no slots until the first string
+    size_t _count = 0;
+
+    void grow();
+    // The table's string equal to `text`, else `made` made from it (and kept when there is room).
+    const OBValue& intern(std::string_view text, OBValue& made, bool* found = nullptr);
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -540,48 +541,197 @@ void OBValue::describe(std::string& out, int indent) const {
 }
 
 OBDictionary::OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries) {
+    reserve(entries.size());
     for (const auto& [k, v] : entries) set(k, v);
 }
 
 namespace {
+
 constexpr size_t kIndexThreshold = 32;
+
+// One of 64 bits for a key, from its length and its first, middle and last bytes.
+inline uint64_t keyBit(std::string_view key) noexcept {
+    uint64_t n = key.size();
+    uint64_t mix = n;
+    if (n) mix |= uint64_t(uint8_t(key[0])) << 8 | uint64_t(uint8_t(key[n / 2])) << 16 | uint64_t(uint8_t(key[n - 1])) << 24;
+    return uint64_t(1) << ((mix * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
-OBDictionary::OBDictionary(const OBDictionary& other) : _entries(other._entries) { rebuildIndex(); }
+// Keys that share their text are equal at a glance.
+inline bool sameText(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+using Entry = OBDictionary::Entry;
+
+Entry* allocateEntries(size_t count) { return static_cast<Entry*>(::operator new(count * sizeof(Entry))); }
+
+// Hands out its type's bytes with room for `room` more after them, and says where that room starts:
+// a value's dictionary and its entries in one allocation.
+template <class T>
+struct TrailingRoomAllocator {
+    using value_type = T;
+    size_t room;
+    void** roomAt;
+
+    TrailingRoomAllocator(size_t r, void** at) noexcept : room(r), roomAt(at) {}
+    template <class U>
+    TrailingRoomAllocator(const TrailingRoomAllocator<U>& other) noexcept : room(other.room), roomAt(other.roomAt) {}
+
+    T* allocate(size_t n) {
+        char* p = static_cast<char*>(::operator new(n * sizeof(T) + room));
+        *roomAt = p + n * sizeof(T);
+        return reinterpret_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+    template <class U>
+    bool operator==(const TrailingRoomAllocator<U>& other) const noexcept { return room == other.room; }
+};
+
+}  // namespace
+
+OBValue OBValue::dictionaryWithCapacity(size_t count) {
+    OBValue v;
+    if (count == 0 || count > UINT32_MAX) {
+        v._v = std::make_shared<const OBDictionary>();
+        return v;
+    }
+    void* room = nullptr;
+    // Rounded so that the room after the block is aligned for entries.
+    size_t bytes = count * sizeof(Entry) + alignof(Entry);
+    auto made = std::allocate_shared<OBDictionary>(TrailingRoomAllocator<OBDictionary>(bytes, &room));
+    auto address = reinterpret_cast<uintptr_t>(room);
+    address = (address + alignof(Entry) - 1) & ~uintptr_t(alignof(Entry) - 1);
+    made->adoptRoom(reinterpret_cast<Entry*>(address), count);
+    v._v = std::shared_ptr<const OBDictionary>(std::move(made));
+    return v;
+}
+
+OBValue OBValue::dictionaryFrom(OBDictionary& entries) {
+    OBValue v = dictionaryWithCapacity(entries.size());
+    auto& made = const_cast<OBDictionary&>(*std::get<std::shared_ptr<const OBDictionary>>(v._v));
+    for (uint32_t i = 0; i < entries._size; ++i) {
+        new (made._data + i) Entry(std::move(entries._data[i]));
+        entries._data[i].~Entry();
+    }
+    made._size = entries._size;
+    made._keyMask = entries._keyMask;
+    entries._size = 0;
+    entries._keyMask = 0;
+    entries._index.reset();
+    if (made._size >= kIndexThreshold) made.rebuildIndex();
+    return v;
+}
+
+void OBDictionary::adoptRoom(Entry* room, size_t capacity) noexcept {
+    _data = room;
+    _capacity = uint32_t(capacity);
+    _ownsData = false;
+}
+
+OBDictionary::~OBDictionary() { destroyEntries(); }
+
+void OBDictionary::destroyEntries() noexcept {
+    for (uint32_t i = 0; i < _size; ++i) _data[i].~Entry();
+    if (_ownsData) ::operator delete(_data);
+    _data = nullptr;
+    _size = _capacity = 0;
+    _ownsData = true;
+    // Its views were into the keys just destroyed.
+    _index.reset();
+}
+
+void OBDictionary::reallocate(size_t capacity) {
+    Entry* data = allocateEntries(capacity);
+    for (uint32_t i = 0; i < _size; ++i) {
+        new (data + i) Entry(std::move(_data[i]));
+        _data[i].~Entry();
+    }
+    if (_ownsData) ::operator delete(_data);
+    _data = data;
+    _capacity = uint32_t(capacity);
+    _ownsData = true;
+}
+
+void OBDictionary::reserve(size_t count) {
+    if (count <= _capacity) return;
+    reallocate(count);
+    // The index's views into keys held in place moved with them.
+    if (_index) rebuildIndex();
+}
+
+OBDictionary::OBDictionary(const OBDictionary& other) : _keyMask(other._keyMask) {
+    if (other._size) {
+        _data = allocateEntries(other._size);
+        _capacity = other._size;
+        for (; _size < other._size; ++_size) new (_data + _size) Entry(other._data[_size]);
+    }
+    rebuildIndex();
+}
 
 OBDictionary& OBDictionary::operator=(const OBDictionary& other) {
-    if (this != &other) {
-        _entries = other._entries;
-        rebuildIndex();
-    }
+    if (this != &other) *this = OBDictionary(other);
     return *this;
 }
 
-size_t OBDictionary::indexOf(std::string_view key) const noexcept {
-    if (_entries.size() >= kIndexThreshold) {
-        auto it = _index.find(key);
-        return it == _index.end() ? _entries.size() : it->second;
+OBDictionary::OBDictionary(OBDictionary&& other) noexcept { *this = std::move(other); }
+
+OBDictionary& OBDictionary::operator=(OBDictionary&& other) noexcept {
+    if (this == &other) return *this;
+    destroyEntries();
+    _keyMask = other._keyMask;
+    if (other._ownsData) {
+        _data = std::exchange(other._data, nullptr);
+        _size = std::exchange(other._size, 0);
+        _capacity = std::exchange(other._capacity, 0);
+        _index = std::move(other._index);
+    } else if (other._size) {
+        // Room in another value's block stays there: the entries move out of it.
+        reallocate(other._size);
+        for (; _size < other._size; ++_size) new (_data + _size) Entry(std::move(other._data[_size]));
+        other.destroyEntries();
+        rebuildIndex();
     }
-    for (size_t i = 0; i < _entries.size(); ++i)
-        if (_entries[i].first == key) return i;
-    return _entries.size();
+    other._keyMask = 0;
+    if (other._index) other._index->clear();
+    return *this;
+}
+
+size_t OBDictionary::indexOf(std::string_view key, uint64_t bit) const noexcept {
+    if (_index && _size >= kIndexThreshold) {
+        auto it = _index->find(key);
+        return it == _index->end() ? _size : it->second;
+    }
+    if (!(_keyMask & bit)) return _size;
+    for (uint32_t i = 0; i < _size; ++i)
+        if (sameText(_data[i].first.view(), key)) return i;
+    return _size;
+}
+
+void OBDictionary::rebuildKeyMask() noexcept {
+    _keyMask = 0;
+    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first.view());
 }
 
 void OBDictionary::rebuildIndex() {
-    _index.clear();
-    if (_entries.size() < kIndexThreshold) return;
-    _index.reserve(_entries.size());
-    for (size_t i = 0; i < _entries.size(); ++i) _index.emplace(_entries[i].first, i);
+    if (_size < kIndexThreshold) {
+        _index.reset();
+        return;
+    }
+    if (!_index) _index = std::make_unique<Index>();
+    _index->clear();
+    _index->reserve(_size);
+    for (uint32_t i = 0; i < _size; ++i) _index->emplace(_data[i].first.view(), i);
 }
 
 const OBValue* OBDictionary::find(std::string_view key) const noexcept {
-    size_t i = indexOf(key);
-    return i < _entries.size() ? &_entries[i].second : nullptr;
+    size_t i = indexOf(key, keyBit(key));
+    return i < _size ? &_data[i].second : nullptr;
 }
 
 OBValue* OBDictionary::findMutable(std::string_view key) noexcept {
-    size_t i = indexOf(key);
-    return i < _entries.size() ? &_entries[i].second : nullptr;
+    size_t i = indexOf(key, keyBit(key));
+    return i < _size ? &_data[i].second : nullptr;
 }
 
 const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
@@ -589,43 +739,51 @@ const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
     return v ? *v : nullValue();
 }
 
-void OBDictionary::set(OBDictionaryKey key, OBValue value) {
-    size_t i = indexOf(key);
-    if (i < _entries.size()) {
-        _entries[i].second = std::move(value);
-        return;
-    }
+void OBDictionary::set(OBDictionaryKey key, OBValue value) { slot(std::move(key)) = std::move(value); }
+
+OBValue& OBDictionary::slot(OBDictionaryKey key) {
+    uint64_t bit = keyBit(key.view());
+    size_t i = indexOf(key.view(), bit);
+    if (i < _size) return _data[i].second;
     // The index holds views into the keys, which a reallocation moves.
-    bool reallocates = _entries.size() == _entries.capacity();
-    _entries.emplace_back(std::move(key), std::move(value));
-    if (_entries.size() < kIndexThreshold) return;
-    if (reallocates || _index.size() + 1 != _entries.size()) rebuildIndex();
-    else _index.emplace(_entries.back().first, _entries.size() - 1);
+    bool reallocates = _size == _capacity;
+    if (reallocates) reallocate(_capacity ? size_t(_capacity) * 2 : 4);
+    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::forward_as_tuple());
+    ++_size;
+    _keyMask |= bit;
+    if (_size < kIndexThreshold) return added->second;
+    if (reallocates || !_index || _index->size() + 1 != _size) rebuildIndex();
+    else _index->emplace(added->first.view(), _size - 1);
+    return added->second;
 }
 
 bool OBDictionary::erase(std::string_view key) {
-    size_t i = indexOf(key);
-    if (i >= _entries.size()) return false;
-    _entries.erase(_entries.begin() + std::ptrdiff_t(i));
+    size_t i = indexOf(key, keyBit(key));
+    if (i >= _size) return false;
+    for (size_t j = i + 1; j < _size; ++j) _data[j - 1] = std::move(_data[j]);
+    _data[--_size].~Entry();
+    rebuildKeyMask();
     rebuildIndex();
     return true;
 }
 
 void OBDictionary::clear() noexcept {
-    _entries.clear();
-    _index.clear();
+    for (uint32_t i = 0; i < _size; ++i) _data[i].~Entry();
+    _size = 0;
+    _keyMask = 0;
+    _index.reset();
 }
 
 std::vector<std::string> OBDictionary::keys() const {
     std::vector<std::string> out;
-    out.reserve(_entries.size());
-    for (const auto& e : _entries) out.push_back(e.first);
+    out.reserve(_size);
+    for (const auto& e : *this) out.push_back(e.first);
     return out;
 }
 
 bool OBDictionary::operator==(const OBDictionary& o) const {
     if (size() != o.size()) return false;
-    for (const auto& [k, v] : _entries) {
+    for (const auto& [k, v] : *this) {
         const OBValue* other = o.find(k);
         if (!other || !(*other == v)) return false;
     }

@@ -71,6 +71,12 @@ public:
 
     static OBValue array(std::initializer_list<OBValue> items);
     static OBValue dictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
+    // An empty dictionary with room for `count` entries in the value's own allocation, for a decoder
+    // that knows how many come to fill through mutableDictionary(); past the room it grows as any does.
+    static OBValue dictionaryWithCapacity(size_t count);
+    // A dictionary made in one allocation with the entries of `entries` moved in; `entries` is left
+    // empty with its buffer kept, for a decoder to fill with the next record.
+    static OBValue dictionaryFrom(OBDictionary& entries);
     // A structure's bytes under its encoding ("{GFPoint=dd}"); the runtime boxes typed structures.
     static OBValue structure(std::string encoding, const void* bytes, size_t size);
 
@@ -190,47 +196,67 @@ private:
     friend class OBDictionary;
 };
 
-// A dictionary with string keys that keeps insertion order.
+// A dictionary with string keys that keeps insertion order. Its entries sit in one buffer; a
+// dictionary a decoder makes (OBValue::dictionaryFrom) has them in the value's own allocation.
 class OBDictionary {
 public:
     using Entry = std::pair<OBDictionaryKey, OBValue>;
 
-    OBDictionary() = default;
+    OBDictionary() noexcept = default;
     OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
+    ~OBDictionary();
 
-    size_t size() const noexcept { return _entries.size(); }
-    bool empty() const noexcept { return _entries.empty(); }
+    size_t size() const noexcept { return _size; }
+    bool empty() const noexcept { return _size == 0; }
     const OBValue* find(std::string_view key) const noexcept;
     bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
     // Null when absent.
     const OBValue& operator[](std::string_view key) const noexcept;
     // Replaces in place when present, else appends.
     void set(OBDictionaryKey key, OBValue value);
+    // The value under `key`, appended as null when absent, for a decoder to read a value straight into:
+    // the same as set() once it is assigned. Valid until the dictionary next changes.
+    OBValue& slot(OBDictionaryKey key);
     bool erase(std::string_view key);
     void clear() noexcept;
-    void reserve(size_t count) { _entries.reserve(count); }
+    void reserve(size_t count);
     std::vector<std::string> keys() const;
 
     OBValue* findMutable(std::string_view key) noexcept;
 
-    auto begin() const noexcept { return _entries.cbegin(); }
-    auto end() const noexcept { return _entries.cend(); }
+    const Entry* begin() const noexcept { return _data; }
+    const Entry* end() const noexcept { return _data + _size; }
 
     OBDictionary(const OBDictionary& other);
     OBDictionary& operator=(const OBDictionary& other);
-    OBDictionary(OBDictionary&&) noexcept = default;
-    OBDictionary& operator=(OBDictionary&&) noexcept = default;
+    OBDictionary(OBDictionary&& other) noexcept;
+    OBDictionary& operator=(OBDictionary&& other) noexcept;
 
     bool operator==(const OBDictionary& other) const;
 
 private:
-    size_t indexOf(std::string_view key) const noexcept;
-    void rebuildIndex();
+    using Index = std::unordered_map<std::string_view, size_t>;
 
-    std::vector<Entry> _entries;
+    size_t indexOf(std::string_view key, uint64_t bit) const noexcept;
+    void rebuildIndex();
+    void rebuildKeyMask() noexcept;
+    void reallocate(size_t capacity);
+    void destroyEntries() noexcept;
+    // Takes room for `capacity` entries that lives as long as this dictionary and is not its own to free.
+    void adoptRoom(Entry* room, size_t capacity) noexcept;
+
+    Entry* _data = nullptr;
+    uint32_t _size = 0;
+    uint32_t _capacity = 0;
+    bool _ownsData = true;  // false while the entries sit in the room after the value's own block
+    // A bit for each key's fingerprint: a key whose bit is clear is absent, so a decoder adding
+    // the distinct keys of a record seldom compares them with the keys before.
+    uint64_t _keyMask = 0;
     // Kept in step by every change once the dictionary is large, so reads
     // never write and shared dictionaries are safe to read from any thread.
-    std::unordered_map<std::string_view, size_t> _index;
+    std::unique_ptr<Index> _index;
+
+    friend class OBValue;
 };
 
 template <>

@@ -58,6 +58,93 @@ TEST(OBValue, DictionariesKeepOrderAndCompareWithoutIt) {
     EXPECT_EQ(copy.keys().back(), "key17");
 }
 
+TEST(OBValue, SmallDictionariesFindEveryKeyTheyHoldAndNoneTheyDoNot) {
+    // Below the index's threshold keys are told apart by a bit each, which many keys share.
+    OBDictionary d;
+    for (int i = 0; i < 30; ++i) d.set("k" + std::to_string(i), i);
+    for (int i = 0; i < 30; i += 3) EXPECT_TRUE(d.erase("k" + std::to_string(i)));
+    d.set("k0", 100);
+    d.set("", -1);
+    for (int i = 0; i < 30; ++i) {
+        const OBValue* v = d.find("k" + std::to_string(i));
+        if (i % 3 || i == 0) {
+            ASSERT_TRUE(v) << i;
+            EXPECT_EQ(v->intValue(), i == 0 ? 100 : i);
+        } else {
+            EXPECT_FALSE(v) << i;
+        }
+    }
+    EXPECT_EQ(d[""].intValue(), -1);
+    EXPECT_FALSE(d.contains("k30"));
+    d.clear();
+    EXPECT_FALSE(d.contains("k1"));
+    EXPECT_TRUE(d.empty());
+}
+
+TEST(OBValue, ADecodersDictionaryInOneAllocationActsAsAnyOther) {
+    for (size_t room : {size_t(0), size_t(2), size_t(40)}) {
+        OBValue made = OBValue::dictionaryWithCapacity(room);
+        OBDictionary& entries = made.mutableDictionary();
+        // Past its room it grows, and a repeated key replaces in place.
+        for (int i = 0; i < 36; ++i) entries.set("key " + std::to_string(i), i);
+        entries.set("key 1", "one");
+        OBDictionary plain;
+        for (int i = 0; i < 36; ++i) plain.set("key " + std::to_string(i), i == 1 ? OBValue("one") : OBValue(i));
+        EXPECT_EQ(made, OBValue(plain)) << room;
+        EXPECT_EQ(made.dictionary().keys(), plain.keys()) << room;
+
+        OBValue copy = made;
+        copy.set("key 2", "two");  // copied on write
+        EXPECT_EQ(made["key 2"].intValue(), 2);
+        // Moved out of the value's block, the entries stay whole.
+        OBDictionary moved = std::move(made.mutableDictionary());
+        EXPECT_EQ(moved.size(), 36u);
+        EXPECT_EQ(moved["key 35"].intValue(), 35);
+        EXPECT_TRUE(moved.erase("key 0"));
+        EXPECT_EQ(moved.begin()->first, "key 1");
+    }
+
+    // The entries move in and the buffer is left empty, its keys gone, ready for the next record.
+    OBDictionary buffer;
+    std::vector<OBValue> records;
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < (r == 2 ? 40 : 5); ++i) buffer.set("field " + std::to_string(i), r * 100 + i);
+        records.push_back(OBValue::dictionaryFrom(buffer));
+        EXPECT_TRUE(buffer.empty());
+        EXPECT_FALSE(buffer.contains("field 1"));
+    }
+    EXPECT_EQ(records[0]["field 4"].intValue(), 4);
+    EXPECT_EQ(records[1]["field 4"].intValue(), 104);
+    EXPECT_EQ(records[2]["field 39"].intValue(), 239);
+    EXPECT_EQ(records[2].count(), 40u);
+    EXPECT_EQ(OBValue::dictionaryFrom(buffer), OBValue(OBDictionary()));
+}
+
+TEST(OBValue, ALargeDictionaryFindsEveryKeyAfterItsEntriesMoveOrAreReplaced) {
+    // From 32 entries keys are found through an index of views into them, which must follow them.
+    auto fill = [](OBDictionary& d, int count) {
+        for (int i = 0; i < count; ++i) d.set("k" + std::to_string(i), i);
+    };
+    auto findsAll = [](const OBDictionary& d, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!d.contains("k" + std::to_string(i))) return false;
+        return d.size() == size_t(count);
+    };
+    OBDictionary grown;
+    fill(grown, 40);
+    grown.reserve(1000);  // the entries move to a larger buffer
+    EXPECT_TRUE(findsAll(grown, 40));
+
+    // Replaced by an empty dictionary of a decoder's block, then filled again past the index's threshold.
+    OBDictionary replaced;
+    fill(replaced, 40);
+    OBValue room = OBValue::dictionaryWithCapacity(8);
+    replaced = std::move(room.mutableDictionary());
+    fill(replaced, 33);
+    EXPECT_TRUE(findsAll(replaced, 33));
+    EXPECT_FALSE(replaced.contains("k35"));
+}
+
 TEST(OBValue, CopiesAreIndependent) {
     OBValue original = OBValue::array({OBValue::dictionary({{"k", "v"}})});
     OBValue copy = original;

@@ -1,11 +1,13 @@
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
+#include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unistd.h>
 
@@ -22,6 +24,8 @@ struct Reader {
     const char* end;
     std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
     OBSharedStrings strings{};  // the strings the frame repeats, made once
+    // The last dictionary read at each depth; a deque, so a deeper one added keeps their places.
+    std::deque<OBDictionaryShape> shapes{};
     template <class T>
     bool get(T& value) {
         if (size_t(end - p) < sizeof(T)) return false;
@@ -37,19 +41,15 @@ struct Reader {
         p += length;
         return true;
     }
-    bool key(OBDictionaryKey& out) {
+    bool string(OBValue& out, OBDictionaryShape* entryOf) {
         std::string_view text;
         if (!bytes(text)) return false;
-        out = strings.key(text);
+        if (entryOf) entryOf->assignString(out, text, strings);
+        else strings.assignValue(out, text);
         return true;
     }
-    bool string(OBValue& out) {
-        std::string_view text;
-        if (!bytes(text)) return false;
-        out = strings.value(text);
-        return true;
-    }
-    bool value(OBValue& out, int depth) {
+    // `entryOf`: the shape of the dictionary whose entry `out` is, if it is one.
+    bool value(OBValue& out, int depth, OBDictionaryShape* entryOf = nullptr) {
         uint8_t tag = 0;
         if (depth > VSWyreMaximumDepth || !get(tag)) return false;
         switch (tag) {
@@ -58,7 +58,7 @@ struct Reader {
         case True: out = true; return true;
         case Integer: { int64_t v = 0; if (!get(v)) return false; out = v; return true; }
         case Real: { double v = 0; if (!get(v)) return false; out = v; return true; }
-        case String: return string(out);
+        case String: return string(out, entryOf);
         case Data: {
             std::string_view bytes;
             if (!this->bytes(bytes)) return false;
@@ -82,16 +82,22 @@ struct Reader {
         case Dictionary: {
             uint32_t count = 0;
             if (!get(count) || count > size_t(end - p)) return false;
-            OBDictionary entries;
-            // A key's length and a value's tag take five bytes at the least.
-            entries.reserve(std::min<size_t>(count, size_t(end - p) / 5));
+            // The entries go straight into the value's own allocation. A key's length and a value's tag take
+            // five bytes at the least.
+            OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5));
+            OBDictionary& entries = made.mutableDictionary();
+            // The shape of the entry holding it, else the last dictionary's at this depth (in a list).
+            OBDictionaryShape* held = entryOf ? entryOf->entryShape() : nullptr;
+            if (!held && shapes.size() <= size_t(depth)) shapes.resize(size_t(depth) + 1);
+            OBDictionaryShape& shape = held ? *held : shapes[size_t(depth)];
+            shape.begin();
             for (uint32_t i = 0; i < count; ++i) {
-                OBDictionaryKey key;
-                OBValue element;
-                if (!this->key(key) || !value(element, depth + 1)) return false;
-                entries.set(std::move(key), std::move(element));
+                std::string_view text;
+                // Read straight into the entry; a repeated key's later value replaces the earlier in place.
+                if (!bytes(text) || !value(shape.slot(entries, text, strings), depth + 1, &shape)) return false;
             }
-            out = std::move(entries);
+            shape.end(entries);
+            out = std::move(made);
             return true;
         }
         case Endpoint: {

@@ -11,7 +11,9 @@
 #include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +29,22 @@ uint32_t peerUser(int fd) {
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return uint32_t(-1);
     return credentials.uid;
 }
+
+// The transaction a connection holds open: ended once, when the connection goes, or when its channel lets
+// go of its handlers without having gone (its server was freed first), so none outlives its client.
+class ConnectionTransaction {
+public:
+    ConnectionTransaction() { PSLaunchSession::shared()->beginTransaction(); }
+    ConnectionTransaction(const ConnectionTransaction&) = delete;
+    ConnectionTransaction& operator=(const ConnectionTransaction&) = delete;
+    ~ConnectionTransaction() { end(); }
+    void end() {
+        if (_open.exchange(false)) PSLaunchSession::shared()->endTransaction();
+    }
+
+private:
+    std::atomic<bool> _open{true};
+};
 
 }  // namespace
 
@@ -254,14 +272,15 @@ void VSWyreServer::serve(int fd) {
         client.order = ++_accepted;
         _connections[channel.get()] = client;
     }
-    // A connected client keeps the daemon alive until it goes.
-    PSLaunchSession::shared()->beginTransaction();
+    // A connected client keeps the daemon alive until it goes, whether or not this server is still there.
+    auto transaction = std::make_shared<ConnectionTransaction>();
     Weak<VSWyreServer> weak(this);
     channel->setMessageHandler([weak](VSWyreChannel* c, const Ref<VSWyreMessage>& message) {
         if (auto server = weak.lock()) server->received(c, message);
     });
-    channel->setDisconnectHandler([weak](VSWyreChannel* c) {
+    channel->setDisconnectHandler([weak, transaction](VSWyreChannel* c) {
         if (auto server = weak.lock()) server->disconnected(c);
+        transaction->end();
     });
     channel->resume();
 }
@@ -350,7 +369,6 @@ void VSWyreServer::disconnected(VSWyreChannel* channel) {
             VSDebugLog(1, "VSWyreServer: an observer of a close failed: %s", failure.what());
         }
     }
-    PSLaunchSession::shared()->endTransaction();
 }
 
 void VSWyreServer::obRegister(OBRegistry& r) { r.def<VSWyreServer, OBObject>("VSWyreServer"); }

@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreDictionary.h"
+#include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
@@ -96,6 +97,26 @@ TEST_F(VSWyreServerTest, AClosedConnectionIsReportedAfterEveryMessageItSent) {
         ASSERT_TRUE(OBTestPump::runUntil([&] { return order->heard().size() == before + 4; }));
         std::vector<int64_t> heard = order->heard();
         EXPECT_EQ(std::vector<int64_t>(heard.begin() + long(before), heard.end()), (std::vector<int64_t>{1, 2, 3, 0}));
+    }
+}
+
+TEST_F(VSWyreServerTest, AConnectionKeepsTheProcessAliveUntilItsClientGoesThoughItsServerGoesFirst) {
+    const int64_t before = PSLaunchSession::shared()->openTransactions();
+    for (bool serverFreedFirst : {false, true}) {
+        Ref<VSWyreServer> own = VSWyreServer::makeWithServiceName("tw-held");
+        ASSERT_TRUE(own->start(nullptr));
+        Ref<VSWyreChannel> client = VSWyreChannel::connectToService("tw-held", nullptr);
+        ASSERT_TRUE(client);
+        client->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return own->connectionCount() == 1; }));
+        EXPECT_EQ(PSLaunchSession::shared()->openTransactions(), before + 1) << serverFreedFirst;
+        if (serverFreedFirst) {
+            own->stop();
+            own = nullptr;
+        }
+        client->cancel();
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return PSLaunchSession::shared()->openTransactions() == before; })) << serverFreedFirst;
+        if (own) own->stop();
     }
 }
 

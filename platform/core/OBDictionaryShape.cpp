@@ -1,0 +1,74 @@
+#include "platform/core/OBDictionaryShape.h"
+
+namespace {
+
+// Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
+// and how often such an entry offers one all the same.
+constexpr uint32_t UnsharedBeforeGivingUp = 8;
+constexpr uint32_t OfferEvery = 16;
+
+bool isPlain(std::string_view key) {
+    for (char c : key)
+        if (c == '"' || c == '\\' || uint8_t(c) < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+OBValue& OBDictionaryShape::slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
+    size_t at = _next++;
+    // The key of the dictionary before at this place, its text shared rather than made again.
+    if (_onShape && at < _columns.size()) {
+        std::string_view expected = _columns[at].key.view();
+        if (expected.size() == text.size() && (expected.data() == text.data() || expected == text))
+            return dictionary.slot(_columns[at].key);
+    }
+    if (_onShape) _matched = at;
+    _onShape = false;
+    return dictionary.slot(strings.key(text));
+}
+
+void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBSharedStrings& strings) {
+    if (!_onShape || _next == 0 || _next > _columns.size()) {
+        strings.assignValue(out, text);
+        return;
+    }
+    Column& column = _columns[_next - 1];
+    // An entry whose strings keep differing is made without a look-up, but for one now and then.
+    if (column.unshared >= UnsharedBeforeGivingUp && column.unshared++ % OfferEvery != 0) {
+        out = OBValue(text);
+        return;
+    }
+    if (!column.last.isNull() && column.lastText == text) {
+        out = column.last;
+        column.unshared = 0;
+        return;
+    }
+    column.unshared = strings.assignValue(out, text) ? 0 : column.unshared + 1;
+    column.last = out;
+    column.lastText = out.string();
+}
+
+OBDictionaryShape* OBDictionaryShape::entryShape() {
+    if (!_onShape || _next == 0 || _next > _columns.size()) return nullptr;
+    std::unique_ptr<OBDictionaryShape>& child = _columns[_next - 1].child;
+    if (!child) child = std::make_unique<OBDictionaryShape>();
+    return child.get();
+}
+
+void OBDictionaryShape::end(const OBDictionary& dictionary) {
+    if (_onShape) _matched = _next;
+    if (_matched == _columns.size() && dictionary.size() == _matched) return;
+    // The entries taken on the shape keep what they learnt; the rest come from this dictionary.
+    _columns.resize(std::min(_matched, _columns.size()));
+    for (auto entry = dictionary.begin() + _columns.size(); entry != dictionary.end(); ++entry)
+    {
+        Column& column = _columns.emplace_back();
+        column.key = entry->first;
+        column.plain = isPlain(column.key.view());
+        if (entry->second.isString()) {
+            column.last = entry->second;
+            column.lastText = column.last.string();
+        }
+    }
+}

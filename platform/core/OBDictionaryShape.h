@@ -1,0 +1,54 @@
+#pragma once
+// A decoder's memory of the last dictionary it read at one depth: its keys in order and the last
+// string of each entry. The records of a list mostly share their keys and many of their strings (a
+// kind, a phase, a client), so the next record takes each key from the one before without looking
+// for it among its own, and a string equal to the one before it in its entry without a look-up.
+// An entry whose strings keep differing (a title, a URL) soon stops being offered to the shared
+// strings, and is offered again now and then in case it has begun to repeat.
+
+#include "platform/core/OBSharedStrings.h"
+#include "platform/core/OBValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class OBDictionaryShape {
+public:
+    // A dictionary begins at this shape's depth.
+    void begin() noexcept {
+        _next = _matched = 0;
+        _onShape = true;
+    }
+    // The key the shape has next while the dictionary follows it, if it is one that text (JSON, with its
+    // quotes and escapes) writes byte for byte as it is; else null. A reader that finds it next in its
+    // text passes it to slot() without decoding it.
+    const OBDictionaryKey* nextPlainKey() const noexcept {
+        return _onShape && _next < _columns.size() && _columns[_next].plain ? &_columns[_next].key : nullptr;
+    }
+    // The entry of `dictionary` (the one begun) for the key `text`, appended for a new key.
+    OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings);
+    // Sets `out`, the entry slot() answered last, to the string `text`.
+    void assignString(OBValue& out, std::string_view text, OBSharedStrings& strings);
+    // The shape for a dictionary that is the value of the entry slot() answered last, while the dictionary
+    // follows this shape; else null. Each entry keeps its own, so records whose entries hold dictionaries
+    // of different keys do not take turns at one shape of their depth.
+    OBDictionaryShape* entryShape();
+    // The dictionary is complete: where its keys differ from the shape's, they become the shape.
+    void end(const OBDictionary& dictionary);
+
+private:
+    struct Column {
+        OBDictionaryKey key;
+        OBValue last;           // the entry's string in the dictionary before, else null
+        std::string_view lastText;  // its bytes
+        uint32_t unshared = 0;  // strings in a row the shared strings did not hold
+        bool plain = false;     // the key has no quote, backslash or control character
+        std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
+    };
+    std::vector<Column> _columns;
+    size_t _next = 0;      // the entry slot() answers next
+    size_t _matched = 0;   // the entries taken on the shape, once it has left it
+    bool _onShape = true;  // the dictionary's keys so far are the shape's first ones, in order
+};
