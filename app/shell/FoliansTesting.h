@@ -131,19 +131,22 @@ public:
     // Captures until the window shows what `wanted` says, each capture a full round trip (bounded).
     Ref<GFImage> captureUntil(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
         Ref<GFImage> last;
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        for (auto until = std::chrono::steady_clock::now() + waitBound(60); std::chrono::steady_clock::now() < until;) {
             if (capture(window, path) && (last = png(path)) && wanted(last)) return last;
         }
         return last;
     }
-    // Captures until `wanted` holds and three captures in a row are the same: what shows has settled.
+    // Captures until `wanted` holds and three captures in a row are the same over at least 400 ms: what shows
+    // has settled (on a loaded machine the app may stand still mid-step while the captures come quickly).
     Ref<GFImage> captureSettled(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
         Ref<GFImage> last;
         int same = 0;
+        auto since = std::chrono::steady_clock::now();
         return captureUntil(window, path, [&](const Ref<GFImage>& shown) {
             same = last && differingShare(last, shown) == 0 ? same + 1 : 0;
+            if (!same) since = std::chrono::steady_clock::now();
             last = shown;
-            return same >= 2 && wanted(shown);
+            return same >= 2 && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(400) && wanted(shown);
         });
     }
     // A key pressed and released with the window focused, as a keyboard sends it (an X keysym name).

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using folianstest::bin;
 using folianstest::png;
 using folianstest::readAll;
+using folianstest::waitBound;
 
 namespace {
 
@@ -126,7 +127,7 @@ protected:
         const std::string results = tests("result.json"), log = root.path() + "/app.log";
         {
             OBTestProcess app({"/usr/bin/timeout", "240", bin("folians"), "--root", root.path(), "--headless"}, log);
-            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+            for (auto until = std::chrono::steady_clock::now() + waitBound(200);
                  !fs::exists(results) && std::chrono::steady_clock::now() < until;)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -34,6 +34,7 @@ using folianstest::Cell;
 using folianstest::cellsIn;
 using folianstest::differingShare;
 using folianstest::png;
+using folianstest::waitBound;
 using folianstest::readAll;
 using folianstest::sampleRoot;
 using folianstest::tabBarWhole;
@@ -533,7 +534,7 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
     // Nor does any hub of the root outlive the script (they would end only at their idle time-out).
     std::vector<std::string> left = processesOfRoot(root.path());
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !left.empty() && std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + waitBound(5); !left.empty() && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         left = processesOfRoot(root.path());
     }
@@ -548,7 +549,7 @@ OBValue storedDefaults(const std::string& root) {
 
 // Polls the defaults until `wanted` holds (bounded: a guard, not a time the test relies on).
 bool defaultsBecome(const std::string& root, const std::function<bool(const OBValue&)>& wanted) {
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + waitBound(90); std::chrono::steady_clock::now() < until;) {
         if (wanted(storedDefaults(root))) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -625,7 +626,7 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     };
     // The socket is served from the launch's warm-up on, and the tree names the book once the library took it in.
     OBTestProcess::Result browsed;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + waitBound(60); std::chrono::steady_clock::now() < until;) {
         browsed = mediactl({"car", "browse"});
         if (browsed.status == 0 && browsed.output.find("The Car Book") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -645,7 +646,7 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     // A car's play of the top entry: the book plays in the app (its now-playing rate is 1 once the open ends).
     EXPECT_EQ(mediactl({"car", "play", "0"}).status, 0);
     OBTestProcess::Result playing;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + waitBound(60); std::chrono::steady_clock::now() < until;) {
         playing = mediactl({"nowplaying"});
         if (playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -755,7 +756,7 @@ std::string activityctl(const std::string& what) {
 
 // Asks until the answer holds (bounded: a guard, not a time the test relies on).
 bool activityctlSays(const std::string& what, const std::string& wanted) {
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + waitBound(90); std::chrono::steady_clock::now() < until;) {
         if (activityctl(what).find(wanted) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
