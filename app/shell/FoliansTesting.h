@@ -27,14 +27,19 @@ inline std::string bin(const std::string& name) { return std::string(VYN_BINARY_
 
 inline Ref<GFImage> png(const std::string& path) { return GFImage::makeWithContentsOfFile(path); }
 
-// How long a wait on the app may last: the sanitizers' instrumented app runs several times slower.
-inline std::chrono::seconds waitBound(int seconds) {
+// The sanitizers' instrumented app runs several times slower: its waits and pauses are that much longer.
 #if defined(__SANITIZE_ADDRESS__)
-    return std::chrono::seconds(seconds * 5);
+inline constexpr int kAppSlowdown = 5;
 #else
-    return std::chrono::seconds(seconds);
+inline constexpr int kAppSlowdown = 1;
 #endif
-}
+
+// How long a wait on the app may last.
+inline std::chrono::seconds waitBound(int seconds) { return std::chrono::seconds(seconds * kAppSlowdown); }
+
+// How long a window stays unchanged before what it shows counts as settled: on a loaded machine the app may
+// stand still mid-step (a page drawn in parts) while captures come quickly.
+inline std::chrono::milliseconds settleTime() { return std::chrono::milliseconds(400 * kAppSlowdown); }
 
 // What a run wrote, shown when it ended badly (a crash prints its stack there).
 inline std::string readAll(const std::string& path) {
@@ -136,8 +141,7 @@ public:
         }
         return last;
     }
-    // Captures until `wanted` holds and three captures in a row are the same over at least 400 ms: what shows
-    // has settled (on a loaded machine the app may stand still mid-step while the captures come quickly).
+    // Captures until `wanted` holds and three captures in a row are the same over the settling time.
     Ref<GFImage> captureSettled(const std::string& window, const std::string& path, const std::function<bool(const Ref<GFImage>&)>& wanted) {
         Ref<GFImage> last;
         int same = 0;
@@ -146,7 +150,7 @@ public:
             same = last && differingShare(last, shown) == 0 ? same + 1 : 0;
             if (!same) since = std::chrono::steady_clock::now();
             last = shown;
-            return same >= 2 && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(400) && wanted(shown);
+            return same >= 2 && std::chrono::steady_clock::now() - since >= settleTime() && wanted(shown);
         });
     }
     // A key pressed and released with the window focused, as a keyboard sends it (an X keysym name).

@@ -111,8 +111,8 @@ protected:
         window = x.window();
     }
     // The window once it has settled after a step: three captures alike in a row (an animation's frames can
-    // repeat once) over at least 400 ms (on a loaded machine the app may stand still mid-step while the captures
-    // come quickly), and unlike `before` when the step is to change it (bounded, each capture a round trip).
+    // repeat once) over the settling time, and unlike `before` when the step is to change it (bounded, each
+    // capture a round trip).
     Ref<GFImage> settled(const std::string& name, const Ref<GFImage>& before = nullptr) {
         Ref<GFImage> last;
         int alike = 0;
@@ -127,7 +127,7 @@ protected:
             alike = last && differingShare(last, now) == 0 ? alike + 1 : 0;
             if (!alike) since = std::chrono::steady_clock::now();
             last = now;
-            if (alike >= 2 && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(400) &&
+            if (alike >= 2 && std::chrono::steady_clock::now() - since >= settleTime() &&
                 (!before || differingShare(before, now) > 0))
                 return now;
         }
