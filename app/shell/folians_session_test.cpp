@@ -379,8 +379,18 @@ TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
     ASSERT_TRUE(sfuziptest::writeEpub(handed, {{"notes.txt", "no container, no package document"}}));
     launch({"--open-url", "file://" + handed});
     ASSERT_FALSE(window.empty());
-    const Ref<GFImage> told = settled("told.png", shelf);
-    EXPECT_GT(differingShare(shelf, told), 0) << "nothing tells the user the book was not added";
+    // The alert's box stands light in the middle of the dimmed shelf, where covers stand otherwise (the
+    // shelf may settle before the import has failed and its alert come).
+    auto alertShown = [](const Ref<GFImage>& shown) {
+        size_t light = 0, all = 0;
+        for (size_t y = 352; shown && y < 396 && y < shown->height(); ++y)
+            for (size_t x = 70; x < 300 && x < shown->width(); ++x) light += luminance(shown->pixelAt(x, y)) > 200, ++all;
+        return all && light * 4 > all * 3;
+    };
+    Ref<GFImage> told = settled("told.png", shelf);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30); !alertShown(told) && std::chrono::steady_clock::now() < until;)
+        told = settled("told.png", told);
+    ASSERT_TRUE(alertShown(told)) << "nothing tells the user the book was not added";
     ASSERT_TRUE(click(187, 444));  // the alert's OK
     // The grid's scroll indicator, flashed at a launch and gone later, stands at the right edge: left out.
     auto shelfChanged = [&](const Ref<GFImage>& shown) {
