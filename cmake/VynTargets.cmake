@@ -153,10 +153,13 @@ function(vyn_linked_libraries target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# A library's resources are the bundle its folder copies (vyn_bundle named after the library): every
-# program, test or helper linking the library, directly or not, finds them at run time, so building
-# it alone copies them too.
-function(vyn_programs_build_their_bundles)
+# What a program takes from the libraries it links, directly or not, once every folder is added:
+# - a library's resources are the bundle its folder copies (vyn_bundle named after the library): the
+#   program finds them at run time, so building it alone copies them too;
+# - in the sanitizer build, a program reaching a library marked VYN_WHOLE_ALLOCATION_STACKS carries the
+#   sanitizer defaults that take whole allocation stacks. The option has to be the program's own: the
+#   sanitizer runtime reads no shared library's.
+function(vyn_programs_take_their_libraries)
   get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
   foreach(t IN LISTS targets)
     get_target_property(kind ${t} VYN_KIND)
@@ -164,41 +167,24 @@ function(vyn_programs_build_their_bundles)
       continue()
     endif()
     vyn_linked_libraries(${t} libraries)
+    set(whole_stacks FALSE)
     foreach(lib IN LISTS libraries)
       if(lib AND TARGET ${lib}_bundle)
         add_dependencies(${t} ${lib}_bundle)
       endif()
-    endforeach()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_programs_build_their_bundles)
-
-# In the sanitizer build, a program reaching a library marked VYN_WHOLE_ALLOCATION_STACKS carries the
-# sanitizer defaults that take whole allocation stacks. The option has to be the program's own: the
-# sanitizer runtime reads no shared library's.
-function(vyn_programs_take_whole_allocation_stacks)
-  if(NOT VYN_SANITIZER_DEFAULTS)
-    return()
-  endif()
-  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
-  foreach(t IN LISTS targets)
-    get_target_property(kind ${t} VYN_KIND)
-    if(kind STREQUAL "library" OR kind STREQUAL "module")
-      continue()
-    endif()
-    vyn_linked_libraries(${t} libraries)
-    foreach(lib IN LISTS libraries)
       get_target_property(whole ${lib} VYN_WHOLE_ALLOCATION_STACKS)
       if(whole)
-        get_target_property(sources ${t} SOURCES)
-        list(TRANSFORM sources REPLACE "^${VYN_SANITIZER_DEFAULTS}$" "${VYN_SANITIZER_DEFAULTS_WHOLE_STACKS}")
-        set_property(TARGET ${t} PROPERTY SOURCES "${sources}")
-        break()
+        set(whole_stacks TRUE)
       endif()
     endforeach()
+    if(whole_stacks AND VYN_SANITIZER_DEFAULTS)
+      get_target_property(sources ${t} SOURCES)
+      list(TRANSFORM sources REPLACE "^${VYN_SANITIZER_DEFAULTS}$" "${VYN_SANITIZER_DEFAULTS_WHOLE_STACKS}")
+      set_property(TARGET ${t} PROPERTY SOURCES "${sources}")
+    endif()
   endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_programs_take_whole_allocation_stacks)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_programs_take_their_libraries)
 
 function(vyn_folder_target out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
