@@ -198,6 +198,13 @@ protected:
         if (x.click(window, shelf.manual)) shelf.page = settledPage("opened.png", shelf.library);
         return shelf;
     }
+    // The app launched in its window with the manual opened from the shelf, and nothing failed on the way.
+    void assertOpened(const Shelf& shelf) {
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(x.running());
+        ASSERT_FALSE(window.empty()) << "no window named Folians";
+        ASSERT_TRUE(shelf.page) << "the manual did not open from the shelf";
+    }
     // The contents over the page, from the toolbar's contents button.
     Ref<GFImage> contentsOver(Ref<GFImage> page) {
         page = withToolbar("toolbar.png", page);
@@ -250,10 +257,7 @@ protected:
 TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAndTheTabBarWhole) {
     // The book: its first pages are the title's, with little text.
     const Shelf shelf = launchedWithTheManualOpen();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(x.running());
-    ASSERT_FALSE(window.empty()) << "no window named Folians";
-    ASSERT_TRUE(shelf.page) << "the manual did not open from the shelf";
+    ASSERT_NO_FATAL_FAILURE(assertOpened(shelf));
     const Cell& guide = shelf.guide;
     const Ref<GFImage>& library = shelf.library;
     Ref<GFImage> page = shelf.page;
@@ -493,10 +497,7 @@ void expectSettingsIn(const std::string& theme, const Ref<GFImage>& shown) {
 // of that theme.
 TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePlace) {
     const Shelf shelf = launchedWithTheManualOpen();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(x.running());
-    ASSERT_FALSE(window.empty()) << "no window named Folians";
-    ASSERT_TRUE(shelf.page) << "the manual did not open from the shelf";
+    ASSERT_NO_FATAL_FAILURE(assertOpened(shelf));
     const Cell &manual = shelf.manual, &guide = shelf.guide;
     const Ref<GFImage>& library = shelf.library;
     Ref<GFImage> page = shelf.page;
