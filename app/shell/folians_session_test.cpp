@@ -133,6 +133,22 @@ protected:
         }
         return last;
     }
+    // The shelf once `cover` shows on it: a launching app's window stands blank a while before the library comes.
+    Ref<GFImage> settledShelf(const std::string& name, const Cell& cover, double scale = 1) {
+        const size_t left = size_t(cover.x * scale), right = size_t((cover.x + cover.width) * scale);
+        const size_t top = size_t(cover.y * scale), bottom = size_t((cover.y + cover.height) * scale);
+        auto shows = [&](const Ref<GFImage>& shown) {
+            size_t coloured = 0, all = 0;
+            for (size_t y = top; shown && y < bottom && y < shown->height(); ++y)
+                for (size_t x = left; x < right && x < shown->width(); ++x)
+                    coloured += luminance(shown->pixelAt(x, y)) < 230, ++all;
+            return all && coloured * 2 > all;
+        };
+        Ref<GFImage> shelf = settled(name);
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30); !shows(shelf) && std::chrono::steady_clock::now() < until;)
+            shelf = settled(name, shelf);
+        return shelf;
+    }
     // A page once it has settled and its text has come: a chapter still loading shows an empty page first, and
     // the opening book's cover stands still while its first page loads.
     static bool pageIsUp(const Ref<GFImage>& image) {
@@ -194,7 +210,7 @@ protected:
         if (shelf.manual.title.empty() || !x.running()) return shelf;
         launch();
         if (window.empty()) return shelf;
-        shelf.library = settled("library.png");
+        shelf.library = settledShelf("library.png", shelf.manual);
         if (x.click(window, shelf.manual)) shelf.page = settledPage("opened.png", shelf.library);
         return shelf;
     }
@@ -372,10 +388,11 @@ TEST_F(FoliansSessionTest, ASearchResultsExcerptShowsWholeLines) {
 // A file handed to the app that unpacks but holds no book is not added: the user is told, and once the alert
 // is gone the shelf is the one the app showed before, with no cell left where the book would have stood.
 TEST_F(FoliansSessionTest, AFailedImportLeavesTheShelfAsItWas) {
+    const Cell manual = cellTitled(libraryCells(), "Live Systems Manual");
     ASSERT_TRUE(x.running());
     launch();
     ASSERT_FALSE(window.empty()) << "no window named Folians";
-    const Ref<GFImage> shelf = settled("shelf.png");
+    const Ref<GFImage> shelf = settledShelf("shelf.png", manual);
     closeApp();
 
     const std::string handed = file("Shared/Notes.epub");
@@ -435,7 +452,7 @@ TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
     launch({}, kScale);
     ASSERT_FALSE(window.empty()) << "no window named Folians";
     auto tap = [&](double px, double py) { return click(px * kScale, py * kScale); };
-    const Ref<GFImage> library = settled("library.png");
+    const Ref<GFImage> library = settledShelf("library.png", manual, kScale);
     ASSERT_TRUE(tap(manual.x + manual.width / 2, manual.y + manual.height / 2));
     const Ref<GFImage> opened = withToolbar("toolbar.png", settled("opened.png", library), kScale);
     ASSERT_TRUE(tap(307, 66));  // the toolbar's search

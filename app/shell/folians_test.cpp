@@ -477,9 +477,11 @@ TEST_F(FoliansTest, InAWindowASearchResultsPageAndTheNextTwoShowTheirText) {
         if (page != "79") {
             ASSERT_TRUE(x.key(window, "Right"));
         }
-        // The first page shows once the reader's toolbar is back whole, each next one once it replaced its page.
+        // The first page shows once the reader's toolbar is back whole over another page than the one searched
+        // from (the list closes before the reader has gone to the result's page), each next one once it replaced
+        // its page.
         const Ref<GFImage> shown = x.captureSettled(window, file("page-" + page + ".png"), [&](const Ref<GFImage>& i) {
-            return page == "79" ? sameRows(i, opened, 50, 78) : differingShare(i, last) > 0.05;
+            return page == "79" ? sameRows(i, opened, 50, 78) && differingShare(i, opened) > 0.05 : differingShare(i, last) > 0.05;
         });
         EXPECT_GT(textPixels(shown), 3000u) << "page " << page << " shows its text, not only the search's mark";
         last = shown;
