@@ -464,9 +464,11 @@ TEST_F(FoliansSessionTest, AtThePhonesScaleAFarPageOfALongChapterIsSharp) {
     ASSERT_TRUE(tap(180, 460));  // "4.7 Building and using an HDD image", page 80
     // The text area of the page, below the toolbar and above the scrubber.
     const size_t left = 24 * kScale, right = 351 * kScale, top = 100 * kScale, bottom = 760 * kScale;
+    // The page can show soft first, from the chapter's one drawing, and sharp once its tiles are drawn: a main thread
+    // busy drawing them leaves the soft page standing still, which can pass for settled.
     Ref<GFImage> page = settled("result.png", results);
     for (auto until = std::chrono::steady_clock::now() + waitBound(30);
-         (differingShare(results, page) < 0.3 || solidShareOfInk(page, left, right, top, bottom) == 0) &&
+         (differingShare(results, page) < 0.3 || solidShareOfInk(page, left, right, top, bottom) <= 0.5) &&
          std::chrono::steady_clock::now() < until;)
         page = settled("result.png", page);
     const double solid = solidShareOfInk(page, left, right, top, bottom);
