@@ -302,6 +302,11 @@ function(vyn_tests)
   endif()
   set(exe ${target}_tests)
   add_executable(${exe} ${tests} ${VYN_TEST_MAIN})
+  # A test's own code is checks and set-up around the libraries, which keep their optimisation: lightly
+  # optimised, it compiles in about three fifths of the time (test sources are more than half the build).
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${exe} PRIVATE -Og)
+  endif()
   set(links ${ARG_LINKS})
   if(TARGET ${target})
     list(PREPEND links ${target})
