@@ -194,7 +194,11 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
     std::map<std::string, int64_t> effectiveClients;
     double key = initialOrderKey;
     auto* seams = DownloadsServiceSeams::shared();
-    for (const auto& download : downloads) {
+    // Rows that keep no id of their own take theirs from the sequence in one step.
+    const int64_t firstSequenced = _keepsDownloadIdentifiers ? 0
+        : DownloadDatabaseSchema::firstOfNewPersistentIDsForTable_count_inDatabase("download", int64_t(downloads.size()), database());
+    for (size_t position = 0; position < downloads.size(); ++position) {
+        const Ref<Download>& download = downloads[position];
         key += increment;
         download->setValue_forProperty(key, "order_key");
         download->setValue_forProperty(newOrderSeed(), "order_seed");
@@ -210,7 +214,8 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
         }
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
         const int64_t kept = _keepsDownloadIdentifiers ? download->databaseID() : 0;
-        int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("download", kept, database());
+        int64_t chosen = firstSequenced ? firstSequenced + int64_t(position) : 0;
+        if (_keepsDownloadIdentifiers) chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("download", kept, database());
         // An id the sequence gave was never a row's, so no asset names it yet.
         const bool newRow = kept == 0 && chosen > 0;
         // Its transaction row first, so the download's row is written once, with the transaction's id.
