@@ -397,7 +397,8 @@ bool PurchaseDownloadsTransaction::_writeStoreQueueAdds(StoreQueueAdds& adds) {
             adds.prune->erase(ids[i]);
             continue;
         }
-        VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName, (unsigned long long)download->valueForProperty("store_item_id").longLongValue());
+        VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName,
+                   (unsigned long long)download->valueForProperty("store_item_id").longLongValue());
         adds.prune->insert(ids[i]);
     }
     VSDebugLog(2, "%@: Inserted %lu new store queue downloads, downloadIDs %llu to %llu", kClassName, (unsigned long)ids.size(),
