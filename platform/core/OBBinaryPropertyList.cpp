@@ -88,7 +88,11 @@ std::string fromUTF16BE(const uint8_t* p, size_t units) {
 class Writer {
 public:
     OBData write(const OBValue& root) {
-        uint32_t top = intern(root, 0);
+        // Room for a small document, so one of a few values grows nothing; the top is reached once.
+        _bytes.reserve(256);
+        _ids.reserve(32);
+        _objects.reserve(32);
+        uint32_t top = internOnce(root, 0);
         numberFromTop(top);
         return emit();
     }
