@@ -88,7 +88,11 @@ std::string fromUTF16BE(const uint8_t* p, size_t units) {
 class Writer {
 public:
     OBData write(const OBValue& root) {
-        uint32_t top = intern(root, 0);
+        // Room for a small document, so one of a few values grows nothing; the top is reached once.
+        _bytes.reserve(256);
+        _ids.reserve(32);
+        _objects.reserve(32);
+        uint32_t top = internOnce(root, 0);
         numberFromTop(top);
         return emit();
     }
@@ -112,6 +116,7 @@ private:
     std::vector<uint32_t> _final;   // object -> final index
     std::unordered_map<const void*, uint32_t> _shared;  // shared storage -> object
     static constexpr uint32_t kEmpty = UINT32_MAX;
+    static constexpr size_t kShortString = 64;
 
     static uint64_t hashBytes(uint64_t seed, const void* p, size_t n) {
         return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n)) * 0x9E3779B97F4A7C15ULL + seed;
@@ -125,7 +130,7 @@ private:
 
     void grow() {
         std::vector<Slot> old = std::move(_table);
-        _table.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        _table.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         size_t mask = _table.size() - 1;
         for (const Slot& s : old) {
             if (s.id == kEmpty) continue;
@@ -174,10 +179,11 @@ private:
     }
 
     // Storage that several values share is interned once: a value read from a binary property
-    // list shares as its file did, and walking each reach of it would multiply the work.
+    // list shares as its file did, and walking each reach of it would multiply the work. A short
+    // string is cheaper to encode again than to look up.
     uint32_t intern(const OBValue& v, int depth) {
         const void* shared = v.sharedStorage();
-        if (!shared) return internOnce(v, depth);
+        if (!shared || (v.isString() && v.string().size() <= kShortString)) return internOnce(v, depth);
         auto found = _shared.find(shared);
         if (found != _shared.end()) return found->second;
         uint32_t id = internOnce(v, depth);

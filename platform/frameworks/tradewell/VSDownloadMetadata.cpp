@@ -5,6 +5,12 @@
 #include "platform/frameworks/tradewell/VSDownloadTypes.h"
 #include "platform/frameworks/tradewell/VSItemImageCollection.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 OB_REGISTERS(VSDownloadMetadata);
 
 const std::vector<VSDownloadMetadataProperty>& VSDownloadMetadata::downloadPropertyTable() {
@@ -100,10 +106,37 @@ OBValue VSDownloadMetadata::primaryAssetDictionary() const {
     return {};
 }
 
+namespace {
+
+// The table's rows by their metadata key: a dictionary holds a few of the keys, so its own keys are looked up
+// in the table rather than every key of the table in it.
+const std::unordered_multimap<std::string_view, size_t>& downloadPropertyRowsByKey() {
+    static const auto* rows = [] {
+        auto* byKey = new std::unordered_multimap<std::string_view, size_t>();
+        const auto& table = VSDownloadMetadata::downloadPropertyTable();
+        for (size_t i = 0; i < table.size(); ++i) byKey->emplace(table[i].metadataKey, i);
+        return byKey;
+    }();
+    return *rows;
+}
+
+}  // namespace
+
 OBDictionary VSDownloadMetadata::newDownloadProperties() const {
+    const auto& table = downloadPropertyTable();
+    const auto& rowsByKey = downloadPropertyRowsByKey();
+    std::vector<std::pair<size_t, const OBValue*>> found;
+    for (const auto& [key, value] : _dictionary) {
+        auto [first, last] = rowsByKey.equal_range(std::string_view(key));
+        for (auto row = first; row != last; ++row) found.emplace_back(row->second, &value);
+    }
+    // In the table's order, as the properties always came.
+    std::sort(found.begin(), found.end());
     OBDictionary properties;
-    for (const auto& entry : downloadPropertyTable()) {
-        const OBValue& value = _dictionary[entry.metadataKey];
+    properties.reserve(found.size());
+    for (const auto& [row, held] : found) {
+        const VSDownloadMetadataProperty& entry = table[row];
+        const OBValue& value = *held;
         if (value.isNull()) continue;
         OBValue converted = value;
         switch (entry.conversion) {

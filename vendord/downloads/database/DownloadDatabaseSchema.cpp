@@ -665,25 +665,43 @@ int64_t integerOfQuery(VSSQLiteDatabase* database, const std::string& sql, const
     return value;
 }
 
+bool isSequenced(std::string_view table) {
+    return std::find(std::begin(kSequencedTables), std::end(kSequencedTables), table) != std::end(kSequencedTables);
+}
+
+// The last id the table's sequence gave. What this connection gave last is kept while no other one commits (a
+// merge of thousands of rows asks once); a rolled-back id is then skipped, never given again.
+int64_t lastGivenIDOfTable(const std::string& table, VSSQLiteDatabase* database) {
+    if (std::optional<int64_t> kept = database->keptIntegerForKey("pid_sequence." + table)) return *kept;
+    // The table's own largest too: a build that knew no sequence may have added rows since.
+    return std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {table}),
+                    integerOfQuery(database, "SELECT MAX(pid) FROM " + table, {}));
+}
+
+// False without the sequence (a file whose setup failed).
+bool setLastGivenIDOfTable(const std::string& table, int64_t id, VSSQLiteDatabase* database) {
+    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {table, id})) return false;
+    database->keepInteger_forKey(id, "pid_sequence." + table);
+    return true;
+}
+
 }  // namespace
 
 int64_t DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database) {
-    if (std::find(std::begin(kSequencedTables), std::end(kSequencedTables), table) == std::end(kSequencedTables)) return chosen;
+    if (!isSequenced(table)) return chosen;
     const std::string name(table);
-    // What this connection gave last is kept while no other one commits (a merge of thousands of rows asks
-    // once); a rolled-back id is then skipped, never given again.
-    const std::string kept = "pid_sequence." + name;
-    std::optional<int64_t> given = database->keptIntegerForKey(kept);
-    // The table's own largest too: a build that knew no sequence may have added rows since.
-    if (!given)
-        given = std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {name}),
-                         integerOfQuery(database, "SELECT MAX(pid) FROM " + name, {}));
-    int64_t id = chosen > 0 ? chosen : *given + 1;
-    // Without its sequence (a file whose setup failed) the id stays SQLite's choice, as before.
-    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {name, std::max(*given, id)}))
-        return chosen;
-    database->keepInteger_forKey(std::max(*given, id), kept);
-    return id;
+    int64_t given = lastGivenIDOfTable(name, database);
+    int64_t id = chosen > 0 ? chosen : given + 1;
+    // Without its sequence the id stays SQLite's choice.
+    return setLastGivenIDOfTable(name, std::max(given, id), database) ? id : chosen;
+}
+
+int64_t DownloadDatabaseSchema::firstOfNewPersistentIDsForTable_count_inDatabase(std::string_view table, int64_t count,
+                                                                                 VSSQLiteDatabase* database) {
+    if (!isSequenced(table) || count <= 0) return 0;
+    const std::string name(table);
+    int64_t given = lastGivenIDOfTable(name, database);
+    return setLastGivenIDOfTable(name, given + count, database) ? given + 1 : 0;
 }
 
 void DownloadDatabaseSchema::createFunctionsInDatabase(VSSQLiteDatabase* database) {

@@ -37,6 +37,10 @@ public:
     // "pid_sequence"), so a finished download's id never names a later one; `chosen` (above 0) when
     // the caller names the row, raising what is kept. Other tables: `chosen` (0: SQLite's choice).
     static int64_t newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database);
+    // The first of `count` consecutive ids for new rows of a sequenced table, the sequence written once for
+    // them all (as `count` calls of the above without `chosen` would give them); 0 for another table or
+    // without the sequence, when the rows take SQLite's choice.
+    static int64_t firstOfNewPersistentIDsForTable_count_inDatabase(std::string_view table, int64_t count, VSSQLiteDatabase* database);
     // Walks the file's version forward step by step; true when it reached the current one.
     static bool _migrateToCurrentUserVersionUsingDatabase(VSSQLiteDatabase* database);
     // A file that says it is of the current version is held to it: a column a table lacks is added, and a table

@@ -14,6 +14,7 @@
 #include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
+#include "vendord/downloads/database/DownloadsRowInserter.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/database/PersistentDownloadEntity.h"
@@ -172,14 +173,14 @@ int64_t DownloadsTransaction::_addEffectiveClientWithBundleID(const std::string&
     return row ? next : 0;
 }
 
-Ref<TransactionEntity> DownloadsTransaction::_newTransactionForDownload(const Download* download, VSSQLiteDatabase* database) {
+int64_t DownloadsTransaction::_newTransactionForDownload(const Download* download, DownloadsRowInserter* inserter) {
     int64_t type = TransactionTypeOther;
     if (download->valueForProperty("kind").string() == VSDownloadKindSoftwareApplication)
         type = download->valueForProperty("is_automatic").longLongValue() == 2 ? TransactionTypeUpdate : TransactionTypeInstall;
     OBDictionary values{{"type", type}};
     OBValue bundleID = download->valueForProperty("bundle_id");
     if (bundleID.isString()) values.set("bundle_id", bundleID);
-    return TransactionEntity::initWithPropertyValues_inDatabase(values, database);
+    return inserter->insertRowWithPropertyValues_inDatabase_chosenPersistentID(values, database(), 0);
 }
 
 void DownloadsTransaction::_storeDownloadPolicyOfDownload(Download* download) {
@@ -194,7 +195,14 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
     std::map<std::string, int64_t> effectiveClients;
     double key = initialOrderKey;
     auto* seams = DownloadsServiceSeams::shared();
-    for (const auto& download : downloads) {
+    // Each table's statement is made once for the rows that name the same columns.
+    Ref<DownloadsRowInserter> rows = DownloadsRowInserter::initWithEntityClass(DownloadEntity::entityClass());
+    Ref<DownloadsRowInserter> transactions = DownloadsRowInserter::initWithEntityClass(TransactionEntity::entityClass());
+    // Rows that keep no id of their own take theirs from the sequence in one step.
+    const int64_t firstSequenced = _keepsDownloadIdentifiers ? 0
+        : DownloadDatabaseSchema::firstOfNewPersistentIDsForTable_count_inDatabase("download", int64_t(downloads.size()), database());
+    for (size_t position = 0; position < downloads.size(); ++position) {
+        const Ref<Download>& download = downloads[position];
         key += increment;
         download->setValue_forProperty(key, "order_key");
         download->setValue_forProperty(newOrderSeed(), "order_seed");
@@ -210,15 +218,17 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
         }
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
         const int64_t kept = _keepsDownloadIdentifiers ? download->databaseID() : 0;
-        int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("download", kept, database());
+        int64_t chosen = firstSequenced ? firstSequenced + int64_t(position) : 0;
+        if (_keepsDownloadIdentifiers) chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("download", kept, database());
         // An id the sequence gave was never a row's, so no asset names it yet.
         const bool newRow = kept == 0 && chosen > 0;
         // Its transaction row first, so the download's row is written once, with the transaction's id.
         OBDictionary values = download->propertyValues();
-        if (auto transaction = _newTransactionForDownload(download.get(), database()))
-            values.set("transaction_id", transaction->persistentID());
-        auto row = DownloadEntity::initWithPropertyValues_inDatabase(values, database(), chosen);
-        if (!row) break;
+        if (int64_t transactionID = _newTransactionForDownload(download.get(), transactions.get()))
+            values.set("transaction_id", transactionID);
+        int64_t rowID = rows->insertRowWithPropertyValues_inDatabase_chosenPersistentID(values, database(), chosen);
+        if (!rowID) break;
+        Ref<DownloadEntity> row = DownloadEntity::initWithPersistentID_inDatabase(rowID, database());
         int64_t id = row->persistentID();
         download->setDatabaseID(id);
         if (!download->externalPropertyValues().empty())

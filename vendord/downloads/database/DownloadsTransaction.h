@@ -16,6 +16,7 @@
 
 class Download;
 class DownloadEntity;
+class DownloadsRowInserter;
 class OBError;
 class TransactionEntity;
 class VSSQLitePredicate;
@@ -93,7 +94,8 @@ private:
     std::optional<DownloadIDOrderedSet> insertNextTo(const std::vector<Ref<Download>>& downloads, int64_t downloadID, Side side);
     std::string _copyEffectiveBundleIDForDownload(const Download* download);
     static int64_t _addEffectiveClientWithBundleID(const std::string& bundleID, VSSQLiteDatabase* database);
-    Ref<TransactionEntity> _newTransactionForDownload(const Download* download, VSSQLiteDatabase* database);
+    // The id of the download's new transaction row, 0 when it could not be added.
+    int64_t _newTransactionForDownload(const Download* download, DownloadsRowInserter* inserter);
     std::optional<double> orderKeyOfDownload(int64_t downloadID);
     // The values read: is_automatic, blocked_reason, is_private, kind, phase, restore_state.
     static const std::vector<std::string>& resetProperties();

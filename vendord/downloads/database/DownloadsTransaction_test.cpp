@@ -417,6 +417,17 @@ TEST_F(DownloadsTransactionTest, IdsOfDownloadsAndAssetsThatLeftAreNeverGivenAga
         EXPECT_EQ(t->addDownloadsWithTheirIdentifiers({named})->ids(), std::vector<int64_t>{70});
     });
     EXPECT_EQ(add({download(VSDownloadKindEBook)}).front(), 71);
+
+    // Rows added together take consecutive ids, the sequence written once for them; ids a rolled-back add
+    // took are not given again.
+    EXPECT_EQ(add({download(VSDownloadKindEBook), download(VSDownloadKindEBook), download(VSDownloadKindEBook)}),
+              (std::vector<int64_t>{72, 73, 74}));
+    EXPECT_EQ(file.rows("SELECT seq FROM pid_sequence WHERE name = 'download'").at(0).at(0), "74");
+    database->modifyUsingTransactionBlock([&](DownloadsTransaction* t) {
+        EXPECT_EQ(t->addDownloads({download(VSDownloadKindEBook), download(VSDownloadKindEBook)})->ids(), (std::vector<int64_t>{75, 76}));
+        return false;
+    });
+    EXPECT_EQ(add({download(VSDownloadKindEBook)}).front(), 77);
 }
 
 }  // namespace

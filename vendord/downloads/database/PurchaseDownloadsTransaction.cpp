@@ -30,6 +30,8 @@ OB_REGISTERS(PurchaseDownloadsTransaction);
 namespace {
 constexpr std::string_view kClassName = "PurchaseDownloadsTransaction";
 constexpr double kOrderSpacing = 100.0;
+// New rows of a queue merge written at a time: few reads and writes for them, and a bounded number held.
+constexpr size_t kStoreQueueAddsPerWrite = 1000;
 
 Ref<VSSQLitePredicate> equal(std::string property, int64_t value) {
     return VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong(std::move(property), value);
@@ -288,9 +290,7 @@ std::optional<DownloadIDOrderedSet> PurchaseDownloadsTransaction::replacePurchas
 Ref<Download> PurchaseDownloadsTransaction::_newStoreRowForStoreDownload(const StoreDownload* storeDownload) {
     Ref<Download> download = Download::initWithStoreDownload(storeDownload);
     // The row is chosen here, never by an id the store's answer or list carries.
-    OBDictionary values = download->propertyValues();
-    values.erase(VSSQLEntityPropertyPersistentID);
-    download->setPropertyValues(std::move(values));
+    download->setValue_forProperty(OBValue(), VSSQLEntityPropertyPersistentID);
     download->setDatabaseID(0);
     download->setValue_forProperty(false, "is_purchase");
     download->setValue_forProperty(true, "is_from_store");
@@ -341,16 +341,36 @@ int64_t PurchaseDownloadsTransaction::_writeStoreDownload_context_isNew(const St
     return downloadID;
 }
 
+// The new rows of a store queue's merge not yet written. They go in together, in the list's order, before any
+// other write of the merge and before a later record of the same item and transaction is looked up: one read
+// of the largest order key, one write of the id sequence and one log line for them all.
+struct PurchaseDownloadsTransaction::StoreQueueAdds {
+    std::vector<Ref<Download>> downloads;
+    std::vector<bool> incompatible;  // added all the same, then ended with the removed ones
+    std::set<std::pair<int64_t, std::string>> keys;  // their items and transactions, as the index finds them
+    std::set<int64_t>* prune = nullptr;
+    StoreDownloadIndex* index = nullptr;
+
+    bool namesRecord(const StoreDownload* storeDownload) const {
+        OBValue transaction = storeDownload->transactionIdentifier();
+        return !keys.empty() && !transaction.isNull() && keys.count({int64_t(storeDownload->itemIdentifier()), transaction.stringValue()});
+    }
+};
+
 bool PurchaseDownloadsTransaction::replaceDownloadsInQuery_withStoreDownloads_accountID(VSSQLiteQuery* query,
                                                                                        const std::vector<Ref<StoreDownload>>& storeDownloads,
                                                                                        const OBValue& accountID) {
     std::vector<int64_t> selected = query ? query->copyEntityIdentifiers() : std::vector<int64_t>();
     std::set<int64_t> prune(selected.begin(), selected.end());
     std::vector<Ref<StoreDownload>> divert;
-    bool succeeded = true;
     Ref<StoreDownloadIndex> index = StoreDownloadIndex::initWithStoreDownloads_session(storeDownloads, this);
+    StoreQueueAdds adds;
+    adds.prune = &prune;
+    adds.index = index.get();
+    bool succeeded = true;
     for (const auto& storeDownload : storeDownloads)
-        if (!(succeeded = _mergeStoreQueueDownload_accountID_pruning_diverting(storeDownload.get(), accountID, prune, divert, *index))) break;
+        if (!(succeeded = _mergeStoreQueueDownload_accountID_adding_diverting(storeDownload.get(), accountID, adds, divert))) break;
+    if (succeeded) succeeded = _writeStoreQueueAdds(adds);
     if (!divert.empty()) {
         VSDebugLog(2, "%@: Diverting store queue request with %lu items", kClassName, (unsigned long)divert.size());
         DownloadsServiceSeams::shared()->gallimartdDivertStoreQueueRequestWithItems(divert);
@@ -364,10 +384,34 @@ bool PurchaseDownloadsTransaction::replaceDownloadsInQuery_withStoreDownloads_ac
     return succeeded;
 }
 
-bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload,
-                                                                                       const OBValue& accountID, std::set<int64_t>& prune,
-                                                                                       std::vector<Ref<StoreDownload>>& divert,
-                                                                                       StoreDownloadIndex& index) {
+bool PurchaseDownloadsTransaction::_writeStoreQueueAdds(StoreQueueAdds& adds) {
+    if (adds.downloads.empty()) return true;
+    auto added = addDownloads(adds.downloads);
+    if (!added || added->size() != adds.downloads.size()) return false;
+    const std::vector<int64_t>& ids = added->ids();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Download* download = adds.downloads[i].get();
+        adds.index->addDownloadID_storeItemID_transactionID(ids[i], download->valueForProperty("store_item_id"),
+                                                           download->valueForProperty("store_transaction_id"));
+        if (!adds.incompatible[i]) {
+            adds.prune->erase(ids[i]);
+            continue;
+        }
+        VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName,
+                   (unsigned long long)download->valueForProperty("store_item_id").longLongValue());
+        adds.prune->insert(ids[i]);
+    }
+    VSDebugLog(2, "%@: Inserted %lu new store queue downloads, downloadIDs %llu to %llu", kClassName, (unsigned long)ids.size(),
+               (unsigned long long)ids.front(), (unsigned long long)ids.back());
+    adds.downloads.clear();
+    adds.incompatible.clear();
+    adds.keys.clear();
+    return true;
+}
+
+bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_adding_diverting(const StoreDownload* storeDownload,
+                                                                                      const OBValue& accountID, StoreQueueAdds& adds,
+                                                                                      std::vector<Ref<StoreDownload>>& divert) {
     bool software = VSDownloadKindIsSoftwareKind(storeDownload->kind());
     bool compatible = true;
     if (software && !storeDownload->requiredDeviceCapabilities().isNull()) {
@@ -385,19 +429,19 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
     // A download not yet started keeps the dictionary in its row: its folder and file wait for its start.
     if (auto metadata = storeDownload->copyPropertyListData())
         download->setValue_forProperty(OBValue(std::move(*metadata)), DownloadEntityPropertyStoreMetadata);
-    int64_t downloadID = 0;
-    bool started = false;
-    if (int64_t existingID = index.downloadIDForStoreDownload(storeDownload)) {
-        downloadID = existingID;
+    StoreDownloadIndex& index = *adds.index;
+    if (adds.namesRecord(storeDownload) && !_writeStoreQueueAdds(adds)) return false;
+    if (int64_t downloadID = index.downloadIDForStoreDownload(storeDownload)) {
+        if (!_writeStoreQueueAdds(adds)) return false;
         std::string phase = DownloadEntity::initWithPersistentID_inDatabase(downloadID, database())
                                 ->valueForProperty(DownloadEntityPropertyPhaseOrWaiting)
                                 .stringValue();
-        if (phase == VSDownloadPhaseDownloading || phase == VSDownloadPhaseProcessing || phase == VSDownloadPhaseDataRestore ||
-            phase == VSDownloadPhaseInstalling) {
+        bool started = phase == VSDownloadPhaseDownloading || phase == VSDownloadPhaseProcessing ||
+                       phase == VSDownloadPhaseDataRestore || phase == VSDownloadPhaseInstalling;
+        if (started) {
             // Still wanted, so not pruned; what it is doing is left alone.
             VSDebugLog(2, "%@: Skipping queue update to in flight download: %llu with downloadPhase: %@", kClassName,
                        (unsigned long long)downloadID, phase);
-            started = true;
         } else {
             VSDebugLog(2, "%@: Resetting existing download: %llu phase: %@ with store queue download", kClassName,
                        (unsigned long long)downloadID, phase);
@@ -409,28 +453,29 @@ bool PurchaseDownloadsTransaction::_mergeStoreQueueDownload_accountID_pruning_di
                        (unsigned long long)downloadID, phase, restarted);
             if (!restarted) return false;
         }
-    } else if (index.hasFinishReportForStoreDownload(storeDownload)) {
+        if (!compatible) {
+            VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
+            adds.prune->insert(downloadID);
+            return true;
+        }
+        adds.prune->erase(downloadID);
+        if (started) _writeStoreMetadataFileOfDownload(storeDownload, downloadID);
+        return true;
+    }
+    if (index.hasFinishReportForStoreDownload(storeDownload)) {
         // A queue counted while the finish report was on its way lists the download still: it is here already.
         VSDebugLog(2, "%@: Skipping store queue download finished here, its report not yet sent: %llu", kClassName,
                    (unsigned long long)storeDownload->itemIdentifier());
         return true;
-    } else {
-        VSDebugLog(2, "%@: Insert new store queue download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
-        if (storeDownload->preOrderIdentifier()) download->setValue_forProperty(std::string(VSDownloadPhasePaused), DownloadEntityPropertyPhase);
-        auto added = addDownloads({download});
-        if (!added || added->size() != 1) return false;
-        downloadID = added->ids().front();
-        index.addDownloadID_storeItemID_transactionID(downloadID, download->valueForProperty("store_item_id"),
-                                                      download->valueForProperty("store_transaction_id"));
-        VSDebugLog(2, "%@: Inserted new store queue download with downloadID: %llu", kClassName, (unsigned long long)downloadID);
     }
-    if (!compatible) {
-        VSDebugLog(2, "%@: Pruning incompatible app download: %llu", kClassName, (unsigned long long)storeDownload->itemIdentifier());
-        prune.insert(downloadID);
-        return true;
-    }
-    prune.erase(downloadID);
-    if (started) _writeStoreMetadataFileOfDownload(storeDownload, downloadID);
+    if (storeDownload->preOrderIdentifier()) download->setValue_forProperty(std::string(VSDownloadPhasePaused), DownloadEntityPropertyPhase);
+    OBValue item = download->valueForProperty("store_item_id"), transaction = download->valueForProperty("store_transaction_id");
+    adds.downloads.push_back(download);
+    adds.incompatible.push_back(!compatible);
+    // A row the index cannot mirror sends later look-ups to the database, so it, and any after it, is written at once.
+    bool mirrored = index.mirrors() && (transaction.isNull() || (item.isInteger() && transaction.isString()));
+    if (!mirrored || adds.downloads.size() >= kStoreQueueAddsPerWrite) return _writeStoreQueueAdds(adds);
+    if (!transaction.isNull()) adds.keys.insert({item.longLongValue(), transaction.string()});
     return true;
 }
 

@@ -81,10 +81,12 @@ private:
     bool _addPlaceholderDownloadForPurchase_clientIdentifier(const VSPurchase* purchase, const std::string& clientIdentifier);
     // A software purchase of an item with an update record marks the record as being bought by it.
     bool _markUpdateForPurchase(const VSPurchase* purchase);
-    // One store download of the queue's list; false on a failure that ends the merge.
-    bool _mergeStoreQueueDownload_accountID_pruning_diverting(const StoreDownload* storeDownload, const OBValue& accountID,
-                                                              std::set<int64_t>& prune, std::vector<Ref<StoreDownload>>& divert,
-                                                              StoreDownloadIndex& index);
+    // One store download of the queue's list; false on a failure that ends the merge. A new row waits in `adds`.
+    struct StoreQueueAdds;
+    bool _mergeStoreQueueDownload_accountID_adding_diverting(const StoreDownload* storeDownload, const OBValue& accountID,
+                                                             StoreQueueAdds& adds, std::vector<Ref<StoreDownload>>& divert);
+    // Writes the rows waiting in `adds` (none: nothing); false when one cannot be added.
+    bool _writeStoreQueueAdds(StoreQueueAdds& adds);
     // The store download's dictionary as the metadata file of the download's folder (made here); a failure is logged.
     void _writeStoreMetadataFileOfDownload(const StoreDownload* storeDownload, int64_t downloadID);
     void _dropWaitingStoreMetadataOfDownload(int64_t downloadID);

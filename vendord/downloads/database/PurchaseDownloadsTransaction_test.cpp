@@ -488,6 +488,31 @@ TEST_F(PurchaseReplaceTest, AFinishedDownloadWhoseReportIsOwedIsNotDownloadedAga
     EXPECT_EQ(rowsOf("411"), 1u) << "another purchase of the same item";
 }
 
+// The new rows of a list are written together, in its order; a record that names one still waiting to be
+// written finds it, as a later mention of a written row does.
+TEST_F(PurchaseReplaceTest, NewRowsKeepTheListsOrderAndARepeatOfOneNotYetWrittenRefreshesIt) {
+    auto item = [](int64_t itemID, const std::string& title) {
+        return StoreDownload::initWithDictionary(OBDictionary{{std::string(VSDownloadMetadataKeyItemIdentifier), itemID},
+                                                              {std::string(VSDownloadMetadataKeyTransactionIdentifier), std::to_string(itemID * 10)},
+                                                              {std::string(VSDownloadMetadataKeyKind), "VSDownloadKindEBook"},
+                                                              {std::string(VSDownloadMetadataKeyTitle), title}});
+    };
+    std::vector<Ref<StoreDownload>> listed{item(61, "First"), item(62, "Second"), item(61, "Again"), item(63, "Third")};
+    ASSERT_TRUE(write([&](auto* t) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(
+            t->database(), VSSQLiteComparisonPredicate::predicateWithProperty_equalToLongLong("is_store_queued", 1));
+        return t->replaceDownloadsInQuery_withStoreDownloads_accountID(query.get(), listed, OBValue(int64_t(4242)));
+    }));
+    std::vector<int64_t> ids = DownloadEntity::queryWithDatabase_predicate(sql(), nullptr, {"order_key"})->copyEntityIdentifiers();
+    ASSERT_EQ(ids.size(), 3u);
+    std::vector<int64_t> items;
+    for (int64_t id : ids) items.push_back(valuesOf(id, {"store_item_id"})[0].longLongValue());
+    EXPECT_EQ(items, (std::vector<int64_t>{61, 62, 63}));
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "ids in the list's order too";
+    EXPECT_EQ(valuesOf(ids[0], {"title"})[0].stringValue(), "Again");
+    EXPECT_EQ(valuesOf(ids[2], {"title"})[0].stringValue(), "Third");
+}
+
 // A long list is looked up in parts; a record the list names twice finds the row its first mention added,
 // and a known row past the first part is refreshed, not added again.
 TEST_F(PurchaseReplaceTest, ALongListFindsKnownRowsInEveryPartAndARecordListedTwiceOnce) {

@@ -30,6 +30,8 @@ public:
     bool hasFinishReportForStoreDownload(const StoreDownload* storeDownload) const;
     // A row just added with these store item and transaction values.
     void addDownloadID_storeItemID_transactionID(int64_t downloadID, const OBValue& itemID, const OBValue& transactionID);
+    // False once a row it could not mirror was added: every question then goes to the database.
+    bool mirrors() const noexcept { return _mirrors; }
 
     static void obRegister(OBRegistry&);
 

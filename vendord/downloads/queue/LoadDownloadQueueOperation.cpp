@@ -22,6 +22,8 @@
 #include "vendord/downloads/queue/StoreDownloadQueueResponse.h"
 #include "vendord/downloads/queue/StoreQueueURLRequest.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <deque>
 #include <fcntl.h>
@@ -179,6 +181,7 @@ struct LoadDownloadQueueOperation::Page {
     Ref<VSAccount> account;
     Ref<VIStoreURLOperation> request;
     Ref<OBBlockOperation> work;
+    std::atomic<bool> ended{false};  // its work is done with it
     bool loaded = false;
     Ref<OBError> error;
     Ref<StoreDownloadQueueResponse> response;
@@ -203,7 +206,11 @@ std::shared_ptr<LoadDownloadQueueOperation::Page> LoadDownloadQueueOperation::_s
     page->request = StoreQueueNewURLOperation(properties.get(), page->account.get(), trusted);
     page->request->setNeedsAuthentication(needsAuthentication());
     // run() waits for every page's work before it returns, so the work holds neither the page nor the load.
-    page->work = OBBlockOperation::blockOperationWithBlock([this, raw = page.get()] { _fetchPage(*raw); });
+    page->work = OBBlockOperation::blockOperationWithBlock([this, raw = page.get()] {
+        _fetchPage(*raw);
+        raw->ended = true;
+        _pageEnded->signal();
+    });
     obDispatchAsync(obDispatchGetGlobalQueue(), [work = page->work] { work->start(); });
     return page;
 }
@@ -257,12 +264,25 @@ void LoadDownloadQueueOperation::run() {
     std::vector<uint64_t> ranges{0, 0};
     size_t next = 0;
     std::set<std::pair<uint64_t, uint64_t>> asked;
-    std::deque<std::shared_ptr<Page>> inFlight;
+    std::deque<std::shared_ptr<Page>> inFlight;  // asked and not yet taken, in the order asked
     // Sign-ins are not made side by side.
     const size_t window = needsAuthentication() ? 1 : kPagesInFlight;
+    auto loading = [&] {
+        return size_t(std::count_if(inFlight.begin(), inFlight.end(), [](const auto& page) { return !page->pastBound && !page->ended; }));
+    };
     bool failed = false, bounded = false;
     while (!isCancelled()) {
-        while (!bounded && inFlight.size() < window && next + 1 < ranges.size()) {
+        // The first page asked is taken once it ended; what it announces may be asked next.
+        if (!inFlight.empty() && (inFlight.front()->pastBound || inFlight.front()->ended)) {
+            std::shared_ptr<Page> page = std::move(inFlight.front());
+            inFlight.pop_front();
+            if (!_takePage(*page, ranges)) {
+                failed = true;
+                break;
+            }
+            continue;
+        }
+        if (!bounded && next + 1 < ranges.size() && loading() < window) {
             uint64_t start = ranges[next], end = ranges[next + 1];
             next += 2;
             // A range the server announces again is not asked again: a loop of "more" ends here.
@@ -272,14 +292,11 @@ void LoadDownloadQueueOperation::run() {
             }
             bounded = asked.size() > kMaximumPages;
             inFlight.push_back(_startPage(start, end, bounded));
+            continue;
         }
         if (inFlight.empty()) break;
-        std::shared_ptr<Page> page = std::move(inFlight.front());
-        inFlight.pop_front();
-        if (!_takePage(*page, ranges)) {
-            failed = true;
-            break;
-        }
+        // Some page is still loading: the next one to end lets another be asked or the first be taken.
+        _pageEnded->wait(OBDispatchTimeForever);
     }
     // What is still under way after a failure or a cancel is not wanted.
     for (const auto& page : inFlight)

@@ -5,12 +5,14 @@
 // without repeats. The ranges come from the server, so they are bounded: at
 // most kMaximumPages pages and kMaximumDownloads records a load (past either
 // the load fails), and a range asked for once is never asked again. Up to
-// kPagesInFlight pages load at once (one at a time when the load signs in),
-// and their replies are taken in the order the pages were asked, so what it
-// gathers, and where it stops, is what a load of one page after another gives.
+// kPagesInFlight pages load at once (one at a time when the load signs in): a
+// page is asked as soon as one of those ends, while the replies are taken in
+// the order the pages were asked, so what it gathers, and where it stops, is
+// what a load of one page after another gives.
 // It succeeds only when every page it asked for loaded; after a failed page
 // the pages still in flight are cancelled and their replies dropped.
 
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIOperation.h"
 
 #include <memory>
@@ -78,4 +80,5 @@ private:
     bool _needsAuthentication = false;
     int64_t _reason = 0;
     std::string _requestIdentifier;
+    Ref<OBDispatchSemaphore> _pageEnded = OBDispatchSemaphore::make(0);  // signalled by each page's work as it ends
 };

@@ -113,7 +113,7 @@ TEST_F(LoadDownloadQueueOperationTest, AFailedPageFailsTheLoadAndKeepsWhatCame) 
 TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderAsked) {
     serveBag({"pendingBooks"});
     struct PagesInFlight {
-        std::shared_ptr<OBTestGate> lastOfWindowAsked;
+        std::shared_ptr<OBTestGate> pastWindowAsked;
         std::atomic<bool> firstWaitedForTheOthers{false};
     };
     struct Case {
@@ -128,18 +128,19 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto state = std::make_shared<PagesInFlight>();
-        state->lastOfWindowAsked = server.makeGate();
-        const std::string lastOfWindow = std::to_string(10 * LoadDownloadQueueOperation::kPagesInFlight);
+        state->pastWindowAsked = server.makeGate();
+        // The page after the first window: asked once one of the window's pages ended, the first still loading.
+        const std::string pastWindow = std::to_string(10 * (LoadDownloadQueueOperation::kPagesInFlight + 1));
         std::string failing = c.failing;
-        server.handle("/pendingBooks", [state, lastOfWindow, failing](const OBTestHTTPRequest& request) {
+        server.handle("/pendingBooks", [state, pastWindow, failing](const OBTestHTTPRequest& request) {
             std::string start = parameters(request)["startId"];
             if (start.empty()) {
                 OBArray more;
                 for (uint64_t page = 10; page <= 60; page += 10) more.push_back(range(page, page + 1));
                 return OBTestHTTPResponse::text(plist(OBDictionary{{"items", OBArray{item(1)}}, {"more", std::move(more)}}));
             }
-            if (start == lastOfWindow) state->lastOfWindowAsked->open();
-            if (start == "10") state->firstWaitedForTheOthers = state->lastOfWindowAsked->wait();
+            if (start == pastWindow) state->pastWindowAsked->open();
+            if (start == "10") state->firstWaitedForTheOthers = state->pastWindowAsked->wait();
             if (start == failing) return OBTestHTTPResponse::text("down", 500);
             uint64_t page = std::stoull(start);
             OBDictionary reply{{"items", OBArray{item(page), item(page == 10 ? 1 : page - 10)}}};
@@ -147,7 +148,7 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
             return OBTestHTTPResponse::text(plist(OBValue(std::move(reply))));
         });
         Ref<LoadDownloadQueueOperation> operation = load();
-        EXPECT_TRUE(state->firstWaitedForTheOthers) << "the pages of a window are asked side by side";
+        EXPECT_TRUE(state->firstWaitedForTheOthers) << "pages are asked side by side, a new one as soon as another ended";
         EXPECT_EQ(operation->success(), c.success);
         EXPECT_EQ(bool(operation->error()), !c.success);
         EXPECT_EQ(itemsOf(operation.get()), c.items) << "in the order the pages were asked, without repeats";
