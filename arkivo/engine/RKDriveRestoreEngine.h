@@ -11,7 +11,7 @@
 // through the folders' descriptors without following a link, so a link that a
 // hostile backup restored earlier cannot carry a later step outside the tree.
 
-#include "arkivo/drive/RKDriveDownload.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 #include "arkivo/files/RKFileHandle.h"
 #include "arkivo/files/RKRestoreFileHandleEngine.h"
 #include "platform/core/OBValue.h"
@@ -102,7 +102,7 @@ private:
     struct SentBatch {
         std::vector<Ref<RKFile>> files;
         std::vector<std::string> temporaryPaths;
-        Ref<RKDriveDownload> download;
+        Ref<RKDriveTransfer> download;
     };
 
     RKDriveRestoreEngine();
