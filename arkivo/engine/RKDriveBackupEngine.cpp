@@ -1039,9 +1039,10 @@ Ref<OBError> RKDriveBackupEngine::_finishUploadBatchesKeeping(size_t keep) {
     while (_uploadBatches.size() > keep) {
         Ref<OBError> failure = _finishUploadBatch(_uploadBatches.front());
         _uploadBatches.pop_front();
-        // The batch's records are committed once the host has answered it (the next batch's files are
-        // read only after that), so a run killed later resumes knowing every file the host already has.
-        _snapshotManifestDB->flush();
+        // The batch's records are committed once the host has answered it, so a run killed later
+        // resumes knowing every file the host already has. The next batch's files are read only after
+        // that answer, so their records come after the commit, which waits for none of them.
+        _snapshotManifestDB->flushInBackground();
         if (!first) first = failure;
     }
     return first;
