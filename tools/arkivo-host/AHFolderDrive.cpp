@@ -456,7 +456,10 @@ std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::newTransfer(const std::s
 std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::string& call, const std::string& from,
                                                                      const std::string& to, size_t lane) {
     std::unique_ptr<Transfer> transfer = newTransfer(call, from, to, lane);
-    if (transfer->outcome.status == 0 && transfer->upload) makePartial(*transfer);
+    if (transfer->outcome.status == 0) {
+        if (transfer->upload) makePartial(*transfer);
+        else readFirstBlock(*transfer);
+    }
     return transfer;
 }
 
@@ -582,8 +585,16 @@ void AHFolderDrive::readRest(Transfer& t, int fd, bool end, TXHostDeviceIO& io) 
     }
 }
 
-// The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
-void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
+void AHFolderDrive::readFirstBlock(Transfer& t) {
+    t.made = t.madeDone.get_future();
+    _writers->perform(t.lane, 0, [this, &t] {
+        openDownloadSource(t);
+        t.madeDone.set_value();
+    });
+}
+
+// Reads until the block is full or the end is seen: a file that fits is then written and closed by its open.
+void AHFolderDrive::openDownloadSource(Transfer& t) {
     if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
         t.outcome = o;
         return;
@@ -593,7 +604,6 @@ void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
         t.outcome = failure("read", t.drivePath, errno);
         return;
     }
-    // Read until the block is full or the end is seen: a file that fits is then written and closed by its open.
     t.block.resize(ReadLength);
     size_t first = 0;
     while (first < t.block.size() && !t.whole) {
@@ -606,6 +616,10 @@ void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
         first += size_t(n);
     }
     t.block.resize(first);
+}
+
+// The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
+void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
     t.opening = io.startOpenWriting(t.devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644,
                                     OBData(t.block.data(), t.block.size()), t.whole);
     t.started = true;
