@@ -1,7 +1,7 @@
 #include "arkivo/drive/RKDeviceLinkDrive.h"
 
 #include "arkivo/drive/RKDeviceLinkDriveContext.h"
-#include "arkivo/drive/RKDriveDownload.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKError.h"
@@ -111,6 +111,29 @@ bool many(const OBDictionary& options, OBDictionary* results, Ref<OBError>* erro
     return RKDeviceLinkDrive::mapStatus_errorString_path_error(status, text, {}, error);
 }
 
+// A many-items transfer sent at once and answered when finished.
+template <class Send, class Finish>
+Ref<RKDriveTransfer> sentAhead(TXDeviceLinkConnectionRef connection, const OBDictionary& options,
+                               const OBDictionary& paths, Send send, Finish finish) {
+    auto mapped = std::make_shared<RKDeviceLinkOptions>(RKDeviceLinkDrive::mapOptions(options));
+    TXDriveTicket ticket = 0;
+    std::string text;
+    int status = send(connection, paths, mapped->dictionary, &ticket, &text);
+    if (status != TXStatusSuccess) {
+        Ref<OBError> error;
+        RKDeviceLinkDrive::mapStatus_errorString_path_error(status, text, {}, &error);
+        return RKDriveTransfer::finished(false, {}, std::move(error));
+    }
+    // The mapped options keep the file-handle context alive until the host is done with it.
+    return RKDriveTransfer::pending([connection, ticket, mapped, finish](OBDictionary* results, Ref<OBError>* error) {
+        OBDictionary raw;
+        std::string text;
+        int status = finish(connection, ticket, &raw, &text);
+        if (results) *results = RKDeviceLinkDrive::mapResults(raw);
+        return RKDeviceLinkDrive::mapStatus_errorString_path_error(status, text, {}, error);
+    });
+}
+
 }  // namespace
 
 bool RKDeviceLinkDrive::createDirectoryAtPath_options_error(const std::string& path, const OBDictionary& options,
@@ -148,6 +171,11 @@ bool RKDeviceLinkDrive::uploadFileAtPath_toPath_options_error(const std::string&
     });
 }
 
+Ref<RKDriveTransfer> RKDeviceLinkDrive::startUploadFilesAtPaths_options(const OBDictionary& paths,
+                                                                        const OBDictionary& options) {
+    return sentAhead(_connection, options, paths, TXSendUploadFiles, TXFinishUploadFiles);
+}
+
 bool RKDeviceLinkDrive::uploadFilesAtPaths_options_results_error(const OBDictionary& paths,
                                                                  const OBDictionary& options, OBDictionary* results,
                                                                  Ref<OBError>* error) {
@@ -172,26 +200,9 @@ bool RKDeviceLinkDrive::downloadFilesAtPaths_options_results_error(const OBDicti
     });
 }
 
-Ref<RKDriveDownload> RKDeviceLinkDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
+Ref<RKDriveTransfer> RKDeviceLinkDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
                                                                           const OBDictionary& options) {
-    auto mapped = std::make_shared<RKDeviceLinkOptions>(mapOptions(options));
-    TXDriveTicket ticket = 0;
-    std::string text;
-    int status = TXSendDownloadFiles(_connection, paths, mapped->dictionary, &ticket, &text);
-    if (status != TXStatusSuccess) {
-        Ref<OBError> error;
-        mapStatus_errorString_path_error(status, text, {}, &error);
-        return RKDriveDownload::finished(false, {}, std::move(error));
-    }
-    // The mapped options keep the file-handle context alive until the host is done with it.
-    TXDeviceLinkConnectionRef connection = _connection;
-    return RKDriveDownload::pending([connection, ticket, mapped](OBDictionary* results, Ref<OBError>* error) {
-        OBDictionary raw;
-        std::string text;
-        int status = TXFinishDownloadFiles(connection, ticket, &raw, &text);
-        if (results) *results = mapResults(raw);
-        return mapStatus_errorString_path_error(status, text, {}, error);
-    });
+    return sentAhead(_connection, options, paths, TXSendDownloadFiles, TXFinishDownloadFiles);
 }
 
 bool RKDeviceLinkDrive::moveItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,

@@ -36,12 +36,15 @@ public:
                                                const OBDictionary& options, Ref<OBError>* error) override;
     bool uploadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                   OBDictionary* results, Ref<OBError>* error) override;
+    // Sent on the link at once; the host serves it after the requests sent before it.
+    Ref<RKDriveTransfer> startUploadFilesAtPaths_options(const OBDictionary& paths,
+                                                         const OBDictionary& options) override;
     bool downloadFileAtPath_toPath_options_error(const std::string& drivePath, const std::string& devicePath,
                                                  const OBDictionary& options, Ref<OBError>* error) override;
     bool downloadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                     OBDictionary* results, Ref<OBError>* error) override;
     // Sent on the link at once; the host serves it after the requests sent before it.
-    Ref<RKDriveDownload> startDownloadFilesAtPaths_options(const OBDictionary& paths,
+    Ref<RKDriveTransfer> startDownloadFilesAtPaths_options(const OBDictionary& paths,
                                                            const OBDictionary& options) override;
     bool moveItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,
                                              const OBDictionary& options, Ref<OBError>* error) override;

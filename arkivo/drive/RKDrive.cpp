@@ -1,6 +1,6 @@
 #include "arkivo/drive/RKDrive.h"
 
-#include "arkivo/drive/RKDriveDownload.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -46,11 +46,17 @@ bool RKDrive::downloadFilesAtPaths_options_results_error(const OBDictionary&, co
                                                          Ref<OBError>*) {
     unrecognized("downloadFilesAtPaths:options:results:error:");
 }
-Ref<RKDriveDownload> RKDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths, const OBDictionary& options) {
+Ref<RKDriveTransfer> RKDrive::startUploadFilesAtPaths_options(const OBDictionary& paths, const OBDictionary& options) {
+    OBDictionary results;
+    Ref<OBError> error;
+    bool succeeded = uploadFilesAtPaths_options_results_error(paths, options, &results, &error);
+    return RKDriveTransfer::finished(succeeded, std::move(results), std::move(error));
+}
+Ref<RKDriveTransfer> RKDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths, const OBDictionary& options) {
     OBDictionary results;
     Ref<OBError> error;
     bool succeeded = downloadFilesAtPaths_options_results_error(paths, options, &results, &error);
-    return RKDriveDownload::finished(succeeded, std::move(results), std::move(error));
+    return RKDriveTransfer::finished(succeeded, std::move(results), std::move(error));
 }
 bool RKDrive::moveItemsAtPaths_options_results_error(const OBDictionary&, const OBDictionary&, OBDictionary*,
                                                      Ref<OBError>*) {

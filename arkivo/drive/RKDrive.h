@@ -21,7 +21,7 @@
 
 class OBError;
 class OBRegistry;
-class RKDriveDownload;
+class RKDriveTransfer;
 
 inline constexpr std::string_view RKDriveOptionFileHandleFactory = "FileHandleFactory";
 inline constexpr std::string_view RKDriveOptionMemoryMapped = "MemoryMapped";
@@ -53,6 +53,10 @@ public:
     // Device path → drive path.
     virtual bool uploadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                           OBDictionary* results, Ref<OBError>* error);
+    // The same sent ahead: the drive may start on it while the caller prepares the next (a drive
+    // that cannot uploads it now). Transfers are carried out in the order they were started.
+    virtual Ref<RKDriveTransfer> startUploadFilesAtPaths_options(const OBDictionary& paths,
+                                                                 const OBDictionary& options);
     virtual bool downloadFileAtPath_toPath_options_error(const std::string& drivePath, const std::string& devicePath,
                                                          const OBDictionary& options, Ref<OBError>* error);
     // Drive path → device path.
@@ -60,7 +64,7 @@ public:
                                                             OBDictionary* results, Ref<OBError>* error);
     // The same sent ahead: the drive may start on it while the caller prepares the next (a drive
     // that cannot downloads it now). Downloads are carried out in the order they were started.
-    virtual Ref<RKDriveDownload> startDownloadFilesAtPaths_options(const OBDictionary& paths,
+    virtual Ref<RKDriveTransfer> startDownloadFilesAtPaths_options(const OBDictionary& paths,
                                                                    const OBDictionary& options);
     bool uploadData_toPath_options_error(const OBData& data, const std::string& path, const OBDictionary& options,
                                          Ref<OBError>* error);

@@ -1,6 +1,7 @@
 #include "arkivo/engine/RKDriveBackupEngine.h"
 
 #include "arkivo/drive/RKDrive.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 #include "arkivo/drive/RKStatus.h"
 #include "arkivo/engine/RKBackupHelper.h"
 #include "arkivo/engine/RKBackupOperation.h"
@@ -1003,40 +1004,60 @@ Ref<OBError> RKDriveBackupEngine::_sendInBatchesWithOperationType(int32_t type, 
 
 Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadInBatches]";
-    return _sendInBatchesWithOperationType<OBDictionary>(
+    Ref<OBError> failure = _sendInBatchesWithOperationType<UploadBatch>(
         RKBackupOperation::TypeUpload,
-        [&](RKBackupOperation* operation, OBDictionary* batch) -> Ref<OBError> {
+        [&](RKBackupOperation* operation, UploadBatch* batch) -> Ref<OBError> {
             if (!operation->domain()) OB_REPORT(kMethod, "No domain for upload operation");
             if (!operation->fileID()) OB_REPORT(kMethod, "No file ID for upload operation");
             if (!operation->path()) OB_REPORT(kMethod, "No path for upload operation");
             if (!operation->domain() || !operation->fileID() || !operation->path()) return nullptr;
-            batch->set(*operation->path(), OBValue(_snapshotPathForFileID(operation->fileID().get())));
-            _uploadOperationsByPath[*operation->path()] = Ref<RKBackupOperation>(operation);
+            batch->paths.set(*operation->path(), OBValue(_snapshotPathForFileID(operation->fileID().get())));
+            batch->operations[*operation->path()] = Ref<RKBackupOperation>(operation);
             return nullptr;
         },
-        [&](const OBDictionary& batch) {
-            Ref<OBError> failure = _uploadBatchWithPaths(batch);
-            _uploadOperationsByPath.clear();
-            // The batch's records are committed before the next batch goes, so a run killed later
-            // resumes knowing every file the host already has.
-            _snapshotManifestDB->flush();
-            return failure;
-        });
+        [&](UploadBatch&& batch) { return _sendUploadBatch(std::move(batch)); });
+    // The batch still on its way is answered and its records kept, whatever failed before it.
+    Ref<OBError> last = _finishUploadBatchesKeeping(0);
+    return failure ? failure : last;
 }
 
-Ref<OBError> RKDriveBackupEngine::_uploadBatchWithPaths(const OBDictionary& paths) {
+Ref<OBError> RKDriveBackupEngine::_sendUploadBatch(UploadBatch batch) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
-    RK_LOG_DEFAULT(kFile, kMethod, "Uploading batch of %lu files", (unsigned long)paths.size());
+    RK_LOG_DEFAULT(kFile, kMethod, "Uploading batch of %lu files", (unsigned long)batch.size());
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
                          {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
+    // In the list before it is sent: a drive that cannot send ahead reads the files now.
+    _uploadBatches.push_back(std::move(batch));
+    UploadBatch& sent = _uploadBatches.back();
+    sent.transfer = _drive->startUploadFilesAtPaths_options(sent.paths, options);
+    if (Ref<OBError> e = _finishUploadBatchesKeeping(sent.transfer->isAnswered() ? 0 : 1)) return e;
+    return nullptr;
+}
+
+Ref<OBError> RKDriveBackupEngine::_finishUploadBatchesKeeping(size_t keep) {
+    Ref<OBError> first;
+    while (_uploadBatches.size() > keep) {
+        Ref<OBError> failure = _finishUploadBatch(_uploadBatches.front());
+        _uploadBatches.pop_front();
+        // The batch's records are committed once the host has answered it, so a run killed later
+        // resumes knowing every file the host already has. The next batch's files are read only after
+        // that answer, so their records come after the commit, which waits for none of them.
+        _snapshotManifestDB->flushInBackground();
+        if (!first) first = failure;
+    }
+    return first;
+}
+
+Ref<OBError> RKDriveBackupEngine::_finishUploadBatch(UploadBatch& batch) {
+    static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
     OBDictionary results;
     Ref<OBError> error;
-    if (_drive->uploadFilesAtPaths_options_results_error(paths, options, &results, &error)) return nullptr;
+    if (batch.transfer->finish_results_error(&results, &error)) return nullptr;
     if (!RKError::isError_withCode(error.get(), RKErrorCodeMultipleItems))
         return driveWriteError(error.get(), "Error uploading files to snapshot");
     Ref<OBError> batchError;
     for (const auto& [devicePath, item] : results)
-        if (Ref<OBError> fault = _uploadItemError(devicePath, paths, item, &batchError)) {
+        if (Ref<OBError> fault = _uploadItemError(devicePath, batch, item, &batchError)) {
             // An item the host answers for that the batch did not send, or one naming no file: the
             // host's answer cannot be trusted for the batch.
             RK_LOG_ERROR(kFile, kMethod, "%@", RKError::descriptionForError(fault.get()));
@@ -1045,16 +1066,16 @@ Ref<OBError> RKDriveBackupEngine::_uploadBatchWithPaths(const OBDictionary& path
     return batchError;
 }
 
-Ref<OBError> RKDriveBackupEngine::_uploadItemError(const std::string& devicePath, const OBDictionary& paths,
+Ref<OBError> RKDriveBackupEngine::_uploadItemError(const std::string& devicePath, const UploadBatch& batch,
                                                    const OBValue& item, Ref<OBError>* batchError) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
-    const OBValue* drivePath = paths.find(devicePath);
+    const OBValue* drivePath = batch.paths.find(devicePath);
     if (!drivePath) return RKError::errorWithCode_format(RKErrorCodeDriveWrite, "Result for a path not uploaded: %@", devicePath);
     Ref<RKFileID> fileID = RKFileID::fileIDWithString(obLastPathComponent(drivePath->string()));
     if (!fileID) return RKError::errorWithCode_format(RKErrorCodeDriveWrite, "Unable to extact file ID from path: %@",
                                                       drivePath->string());
-    auto found = _uploadOperationsByPath.find(devicePath);
-    if (found == _uploadOperationsByPath.end())
+    auto found = batch.operations.find(devicePath);
+    if (found == batch.operations.end())
         return RKError::errorWithCode_format(RKErrorCodeDriveWrite, "No operation found for path: %@", devicePath);
     Ref<OBError> itemError = item.objectAs<OBError>();
     int64_t code = RKError::isError_withCodes(itemError.get(), {RKErrorCodeNotFound}) ? RKErrorCodeNotFound
@@ -1081,19 +1102,26 @@ Ref<OBError> RKDriveBackupEngine::_uploadItemError(const std::string& devicePath
     return nullptr;
 }
 
+RKBackupOperation* RKDriveBackupEngine::_uploadOperationForPath(const std::string& path) const {
+    for (const UploadBatch& batch : _uploadBatches)
+        if (auto found = batch.operations.find(path); found != batch.operations.end()) return found->second.get();
+    return nullptr;
+}
+
 Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const std::string& path, int flags,
                                                                            uint16_t mode, Ref<OBError>* outError) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileHandleWithPath:flags:mode:error:]";
-    auto found = _uploadOperationsByPath.find(path);
-    if (found == _uploadOperationsByPath.end()) {
-        // Only the files of the running batch are handed out, whatever the host asks for; the host is
-        // outside input, so its asking is logged, not reported as a broken invariant.
+    RKBackupOperation* operation = _uploadOperationForPath(path);
+    if (!operation) {
+        // Only the files of the batches on their way are handed out, whatever the host asks for (the
+        // link lets each request reach its own files only); the host is outside input, so its asking
+        // is logged, not reported as a broken invariant.
         RK_LOG_ERROR(kFile, kMethod, "No operation found for path: %@", path);
         obSetError(outError, RKError::errorWithCode_path_format(RKErrorCodePermissionDenied, path,
                                                                 "No operation found for path: %@", path));
         return nullptr;
     }
-    RKDomain* domain = found->second->domain().get();
+    RKDomain* domain = operation->domain().get();
     const std::string& root = domain->rootPath().value_or("");
     std::string relative = path.size() > root.size() ? path.substr(root.size() + 1) : std::string();
     Ref<RKFile> file = RKFile::fileWithDomain_relativePath(domain, relative);

@@ -14,6 +14,7 @@
 #include "platform/frameworks/rekeep/RKEngine.h"
 
 #include <cstdint>
+#include <deque>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -34,6 +35,7 @@ class RKDebugContext;
 class RKDomain;
 class RKDomainManager;
 class RKDrive;
+class RKDriveTransfer;
 class RKDriveScript;
 class RKDriveSettingsContext;
 class RKFileID;
@@ -164,10 +166,25 @@ private:
     // --- Upload, move, remove ------------------------------------------------------------
     Ref<OBError> _upload();
     Ref<OBError> _finishUpload();
+    // The files of one upload request, and its answer once sent.
+    struct UploadBatch {
+        OBDictionary paths;                                        // device path → snapshot path
+        std::map<std::string, Ref<RKBackupOperation>> operations;  // by device path
+        Ref<RKDriveTransfer> transfer;
+        size_t size() const noexcept { return paths.size(); }
+        bool empty() const noexcept { return paths.empty(); }
+    };
     Ref<OBError> _uploadInBatches();
-    Ref<OBError> _uploadBatchWithPaths(const OBDictionary& paths);
-    Ref<OBError> _uploadItemError(const std::string& devicePath, const OBDictionary& paths, const OBValue& item,
+    // Sends the batch, then finishes the one before it: the host has the next batch while it answers
+    // the last. A drive that answered at once has its batch finished before the next is gathered.
+    Ref<OBError> _sendUploadBatch(UploadBatch batch);
+    // Finishes the oldest batches until `keep` are left on their way; the first error.
+    Ref<OBError> _finishUploadBatchesKeeping(size_t keep);
+    Ref<OBError> _finishUploadBatch(UploadBatch& batch);
+    Ref<OBError> _uploadItemError(const std::string& devicePath, const UploadBatch& batch, const OBValue& item,
                                   Ref<OBError>* batchError);
+    // The upload operation of a device path of a batch on its way, or null.
+    RKBackupOperation* _uploadOperationForPath(const std::string& path) const;
     Ref<RKFileHandle> _fileHandleWithPath_flags_mode_error(const std::string& path, int flags, uint16_t mode,
                                                            Ref<OBError>* outError);
     Ref<RKFileHandle> _SQLiteCopyOfHandle(Ref<RKFileHandle> handle, RKFile* file, Ref<OBError>* outError);
@@ -262,7 +279,9 @@ private:
     Ref<RKBackupOperationJournal> _operationJournal;
     mutable std::mutex _modifiedLock;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
-    std::map<std::string, Ref<RKBackupOperation>> _uploadOperationsByPath;  // unchanged while a batch uploads
+    // The upload batches sent and not yet finished, oldest first: unchanged while the host reads their
+    // files, so the drive's opens on other threads may look in them.
+    std::deque<UploadBatch> _uploadBatches;
     std::mutex _SQLiteCopyLock;  // the plug-ins hear of one database copy at a time
     uint64_t _batchSize = kDefaultBatchSize;
     uint64_t _retryCount = 0;

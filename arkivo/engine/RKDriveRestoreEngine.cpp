@@ -744,7 +744,7 @@ Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
     Ref<OBError> failed = downloaded ? nullptr : _downloadError(results, error.get());
     if (Ref<OBError> e = _waitForMoves()) return e;
     if (failed) return failed;
-    if (_digestDidNotMatchForSomeFiles) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
+    if (_digestMismatched()) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
     RK_LOG_DEBUG(kFile, kMethod, "Moving %lu downloaded files into place", (unsigned long)batch.files.size());
     _startMovingIntoPlace(std::move(batch.files));
     return nullptr;
@@ -906,8 +906,14 @@ Ref<RKFileHandle> RKDriveRestoreEngine::fileHandleWithPath_flags_mode_error(cons
     return restoreHandle;
 }
 
+bool RKDriveRestoreEngine::_digestMismatched() const {
+    std::lock_guard lock(_digestLock);
+    return _digestDidNotMatchForSomeFiles;
+}
+
 void RKDriveRestoreEngine::digestDidNotMatchForFile(RKFile*) {
     debugContext()->setFlag("RestoredFileDigestDoesNotMatch");
+    std::lock_guard lock(_digestLock);
     _digestDidNotMatchForSomeFiles = true;
 }
 

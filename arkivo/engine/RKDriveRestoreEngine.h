@@ -11,7 +11,7 @@
 // through the folders' descriptors without following a link, so a link that a
 // hostile backup restored earlier cannot carry a later step outside the tree.
 
-#include "arkivo/drive/RKDriveDownload.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 #include "arkivo/files/RKFileHandle.h"
 #include "arkivo/files/RKRestoreFileHandleEngine.h"
 #include "platform/core/OBValue.h"
@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ private:
     struct SentBatch {
         std::vector<Ref<RKFile>> files;
         std::vector<std::string> temporaryPaths;
-        Ref<RKDriveDownload> download;
+        Ref<RKDriveTransfer> download;
     };
 
     RKDriveRestoreEngine();
@@ -138,6 +139,7 @@ private:
     Ref<OBError> _finishSentBatch();
     // After a failure: the batch on its way is awaited and never moves.
     void _dropSentBatch();
+    bool _digestMismatched() const;
     Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
     // The error of the moves still running, once they ended (an exception they raised is raised here).
@@ -184,6 +186,8 @@ private:
     std::future<Ref<OBError>> _moves;
     uint64_t _totalDownloadCount = 0;
     uint64_t _totalDownloadSize = 0;
+    // Set by the closes of downloaded files, which the device may make on other threads.
+    mutable std::mutex _digestLock;
     bool _digestDidNotMatchForSomeFiles = false;
     bool _holdsRestoreLock = false;
 };

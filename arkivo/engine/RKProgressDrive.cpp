@@ -1,6 +1,6 @@
 #include "arkivo/engine/RKProgressDrive.h"
 
-#include "arkivo/drive/RKDriveDownload.h"
+#include "arkivo/drive/RKDriveTransfer.h"
 
 #include "arkivo/engine/RKDriveOperation.h"
 #include "arkivo/engine/RKDriveScript.h"
@@ -41,13 +41,19 @@ bool RKProgressDrive::uploadFilesAtPaths_options_results_error(const OBDictionar
     return _delegate->uploadFilesAtPaths_options_results_error(paths, options, results, error);
 }
 
+Ref<RKDriveTransfer> RKProgressDrive::startUploadFilesAtPaths_options(const OBDictionary& paths,
+                                                                     const OBDictionary& options) {
+    report(RKDriveOperation::operationToUploadFilesWithCount_size(int64_t(paths.size()), -1));
+    return _delegate->startUploadFilesAtPaths_options(paths, options);
+}
+
 bool RKProgressDrive::downloadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                                  OBDictionary* results, Ref<OBError>* error) {
     report(RKDriveOperation::operationToDownloadFilesWithCount_size(int64_t(paths.size()), -1));
     return _delegate->downloadFilesAtPaths_options_results_error(paths, options, results, error);
 }
 
-Ref<RKDriveDownload> RKProgressDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
+Ref<RKDriveTransfer> RKProgressDrive::startDownloadFilesAtPaths_options(const OBDictionary& paths,
                                                                        const OBDictionary& options) {
     report(RKDriveOperation::operationToDownloadFilesWithCount_size(int64_t(paths.size()), -1));
     return _delegate->startDownloadFilesAtPaths_options(paths, options);

@@ -24,9 +24,11 @@ public:
                                              const OBDictionary& options, Ref<OBError>* error) override;
     bool uploadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                   OBDictionary* results, Ref<OBError>* error) override;
+    Ref<RKDriveTransfer> startUploadFilesAtPaths_options(const OBDictionary& paths,
+                                                         const OBDictionary& options) override;
     bool downloadFilesAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                     OBDictionary* results, Ref<OBError>* error) override;
-    Ref<RKDriveDownload> startDownloadFilesAtPaths_options(const OBDictionary& paths,
+    Ref<RKDriveTransfer> startDownloadFilesAtPaths_options(const OBDictionary& paths,
                                                            const OBDictionary& options) override;
     bool moveItemsAtPaths_options_results_error(const OBDictionary& paths, const OBDictionary& options,
                                                 OBDictionary* results, Ref<OBError>* error) override;

@@ -339,6 +339,12 @@ void RKManifestDB::flush() {
     performOnDBQueue("-[RKManifestDB flush]", [&] { _connection->flush(); });
 }
 
+void RKManifestDB::flushInBackground() {
+    std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (!_connection || !_connection->queue()) return;
+    obDispatchAsync(_connection->queue(), [connection = _connection] { connection->flush(); });
+}
+
 // --- Rows -------------------------------------------------------------------------------------
 
 OBValue RKManifestDB::storedRecord(RKFile* file) {

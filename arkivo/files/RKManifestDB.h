@@ -58,6 +58,9 @@ public:
     static bool isIntactFileAtPath_error(const std::string& path, Ref<OBError>* outError);
     // Commits pending batched changes.
     void flush();
+    // The same on the database's queue without waiting for it: every change asked for after this
+    // call comes after the commit.
+    void flushInBackground();
 
     // --- Rows (each answers the error, or none) ---------------------------------------
     Ref<OBError> addFile_flags(RKFile* file, uint32_t flags);

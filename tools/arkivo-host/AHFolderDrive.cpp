@@ -392,6 +392,7 @@ struct AHFolderDrive::Transfer {
     std::string partial;
     std::unique_ptr<PartialClaim> claim;  // let go once the partial file is renamed or removed
     std::vector<uint8_t> block;
+    bool whole = false;  // a download's first block is all of its file
     TXHostDeviceIO::Ticket opening = 0, closing = 0;
     // An upload's file work runs on its lane: the partial file made (`made` tells when), its blocks
     // written (the first failure kept), then closed and renamed into place.
@@ -455,7 +456,10 @@ std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::newTransfer(const std::s
 std::unique_ptr<AHFolderDrive::Transfer> AHFolderDrive::planTransfer(const std::string& call, const std::string& from,
                                                                      const std::string& to, size_t lane) {
     std::unique_ptr<Transfer> transfer = newTransfer(call, from, to, lane);
-    if (transfer->outcome.status == 0 && transfer->upload) makePartial(*transfer);
+    if (transfer->outcome.status == 0) {
+        if (transfer->upload) makePartial(*transfer);
+        else readFirstBlock(*transfer);
+    }
     return transfer;
 }
 
@@ -581,8 +585,16 @@ void AHFolderDrive::readRest(Transfer& t, int fd, bool end, TXHostDeviceIO& io) 
     }
 }
 
-// The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
-void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
+void AHFolderDrive::readFirstBlock(Transfer& t) {
+    t.made = t.madeDone.get_future();
+    _writers->perform(t.lane, 0, [this, &t] {
+        openDownloadSource(t);
+        t.madeDone.set_value();
+    });
+}
+
+// Reads until the block is full or the end is seen: a file that fits is then written and closed by its open.
+void AHFolderDrive::openDownloadSource(Transfer& t) {
     if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
         t.outcome = o;
         return;
@@ -593,22 +605,38 @@ void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
         return;
     }
     t.block.resize(ReadLength);
-    ssize_t first = readSome(t.local, t.block.data(), t.block.size());
-    if (first < 0) {
-        t.outcome = failure("read", t.drivePath, errno);
-        return;
+    size_t first = 0;
+    while (first < t.block.size() && !t.whole) {
+        ssize_t n = readSome(t.local, t.block.data() + first, t.block.size() - first);
+        if (n < 0) {
+            t.outcome = failure("read", t.drivePath, errno);
+            return;
+        }
+        t.whole = n == 0;
+        first += size_t(n);
     }
-    t.block.resize(size_t(first));
-    t.opening = io.startOpenWriting(t.devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644, OBData(t.block.data(), t.block.size()));
+    t.block.resize(first);
+}
+
+// The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
+void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
+    t.opening = io.startOpenWriting(t.devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644,
+                                    OBData(t.block.data(), t.block.size()), t.whole);
     t.started = true;
 }
 
 int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
     size_t written = 0;
-    int writeErrno = 0;
-    int fd = io.finishOpenWriting(t.opening, t.block.size(), &written, &writeErrno);
+    int writeErrno = 0, closeErrno = 0;
+    bool closed = false;
+    int fd = io.finishOpenWriting(t.opening, t.block.size(), &written, &writeErrno, &closed, &closeErrno);
     if (fd < 0) {
         t.outcome = deviceFailure("create", t.devicePath, io.lastErrno());
+        return -1;
+    }
+    if (closed) {
+        // Written whole and closed by the device: nothing is left to send or to close.
+        if (closeErrno) t.outcome = deviceFailure("finish", t.devicePath, closeErrno);
         return -1;
     }
     if (writeErrno) t.outcome = deviceFailure("write", t.devicePath, writeErrno);
@@ -622,7 +650,7 @@ int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
         }
     };
     offer(written, t.block.size());
-    bool done = t.block.empty();  // the first read found the end already
+    bool done = t.whole;  // the first block's reads found the end already
     t.block.resize(ReadLength);
     while (!done && t.outcome.status == 0) {
         ssize_t n = readSome(t.local, t.block.data(), t.block.size());

@@ -121,6 +121,10 @@ private:
     void startUpload(Transfer& transfer, TXHostDeviceIO& io);
     int readUpload(Transfer& transfer, TXHostDeviceIO& io);
     void writeUpload(Transfer& transfer, OBData bytes);
+    // A download's drive file opened and its first block read on its lane ahead of its turn, as an
+    // upload's partial file is made, so the link's thread only moves bytes.
+    void readFirstBlock(Transfer& transfer);
+    void openDownloadSource(Transfer& transfer);
     void startDownload(Transfer& transfer, TXHostDeviceIO& io);
     int writeDownload(Transfer& transfer, TXHostDeviceIO& io);
     Outcome move(const std::string& source, const std::string& destination, AHFolderWalk* walk = nullptr);

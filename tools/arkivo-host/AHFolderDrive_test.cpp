@@ -442,6 +442,66 @@ TEST(AHOldDevice, ADeviceWithoutBatchesIsServedFileByFile) {
     ::close(fd);
 }
 
+// A device from before whole-file opens answers an open for writing without closing the file: the
+// host closes each download as before. One that knows them closes every file its open wrote whole,
+// so only the file longer than a block is closed apart.
+TEST(AHOldDevice, ADeviceThatLeavesItsDownloadsOpenGetsTheirClosesFromTheHost) {
+    for (bool old : {true, false}) {
+        OBTemporaryDeviceRoot root;
+        std::string drive = root.makeFolder("/host/drive/D");
+        root.makeFolder("/var/mobile/down");
+        OBDictionary map;
+        std::set<std::string> devicePaths;
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "f" + std::to_string(i);
+            writeFile(drive + "/" + name, i == 10 ? std::string(200000, 'x') : "contents of " + name);
+            map.set("D/" + name, OBValue("/var/mobile/down/" + name));
+            devicePaths.insert("/var/mobile/down/" + name);
+        }
+        std::string error;
+        int listener = TXSocket::listenOnLoopback(0, &error);
+        ASSERT_GE(listener, 0) << error;
+        OBTestProcess host({kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)),
+                            "--drive", root.path() + "/host/drive", "serve"},
+                           root.path() + "/host.out");
+        int fd = TXSocket::acceptOne(listener, &error);
+        ::close(listener);
+        ASSERT_GE(fd, 0) << error;
+        Ref<TXFrameChannel> channel = TXFrameChannel::make(fd);
+        OBDictionary in;
+        ASSERT_EQ(channel->receive(&in, &error), TXFrameChannel::Result::Frame) << error;
+        channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindConnected)},
+                       {std::string(TXWire::LinkVersion), OBValue(TXDeviceLinkVersion)}},
+                      &error);
+        Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(nullptr, TXDeviceIOSession::Access::Write, devicePaths);
+        channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDriveRequest)},
+                       {std::string(TXWire::RequestID), OBValue(1)},
+                       {std::string(TXWire::Call), OBValue(TXWire::CallDownloadFiles)},
+                       {std::string(TXWire::PathMap), OBValue(map)}},
+                      &error);
+        int closes = 0;
+        OBDictionary reply;
+        while (channel->receive(&in, &error) == TXFrameChannel::Result::Frame) {
+            if (in[TXWire::Kind].string() == TXWire::KindDriveReply) {
+                reply = in;
+                break;
+            }
+            if (in[TXWire::Operation].string() == TXWire::OperationClose) ++closes;
+            if (old) in.erase(TXWire::End);
+            channel->send(io->serve(in), &error);
+        }
+        io->closeLeftovers();
+        EXPECT_EQ(reply[TXWire::Status].intValue(), 0) << old << reply[TXWire::ErrorString].stringValue();
+        EXPECT_EQ(closes, old ? 20 : 1) << old;
+        for (const auto& [from, to] : map)
+            EXPECT_EQ(readFile(root.path() + to.string()), readFile(root.path() + "/host/drive/" + from.str())) << old;
+        channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDisconnect)}}, &error);
+        ::shutdown(fd, SHUT_WR);
+        EXPECT_EQ(host.wait(), 0) << old;
+        ::close(fd);
+    }
+}
+
 TEST(AHMain, AStatusTheLinkCannotCarryIsAUsageError) {
     OBTemporaryDeviceRoot root;
     OBTestProcess::Result r =

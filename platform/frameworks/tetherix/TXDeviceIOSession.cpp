@@ -198,7 +198,8 @@ OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
                          mode_t(request[TXWire::Mode].longLongValue()), &out);
     if (fd < 0) return out;
     if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
-    else if (const OBValue* data = request.find(TXWire::Data); data && data->isData()) writeAhead(fd, data->data(), &out);
+    else if (const OBValue* data = request.find(TXWire::Data); data && data->isData())
+        writeAhead(fd, data->data(), request[TXWire::End].boolValue(), &out);
     return out;
 }
 
@@ -237,11 +238,7 @@ OBDictionary TXDeviceIOSession::readFiles(const OBDictionary& request) {
         if (!path.isString()) one = reply(-1, EINVAL);
         if (fd >= 0) {
             readAhead(fd, length, &one);
-            if (one[TXWire::End].boolValue()) {
-                int err = 0;
-                if (closeDescriptor(fd, &err) == 0) one.set(std::string(TXWire::Closed), OBValue(true));
-                else one.set(std::string(TXWire::CloseErrno), OBValue(err));
-            }
+            if (one[TXWire::End].boolValue()) closeAhead(fd, &one);
         }
         files.push_back(OBValue(std::move(one)));
     }
@@ -306,10 +303,18 @@ void TXDeviceIOSession::readAhead(int fd, const OBValue& length, OBDictionary* o
     if (end) out->set(std::string(TXWire::End), OBValue(true));
 }
 
-void TXDeviceIOSession::writeAhead(int fd, const OBData& data, OBDictionary* out) {
+void TXDeviceIOSession::writeAhead(int fd, const OBData& data, bool whole, OBDictionary* out) {
     int failure = 0;
-    out->set(std::string(TXWire::Written), OBValue(uint64_t(writeFully(fd, data, &failure))));
+    size_t written = writeFully(fd, data, &failure);
+    out->set(std::string(TXWire::Written), OBValue(uint64_t(written)));
     if (failure) out->set(std::string(TXWire::WriteErrno), OBValue(failure));
+    else if (whole && written == data.length()) closeAhead(fd, out);
+}
+
+void TXDeviceIOSession::closeAhead(int fd, OBDictionary* out) {
+    int err = 0;
+    if (closeDescriptor(fd, &err) == 0) out->set(std::string(TXWire::Closed), OBValue(true));
+    else out->set(std::string(TXWire::CloseErrno), OBValue(err));
 }
 
 OBDictionary TXDeviceIOSession::withDescriptor(const OBDictionary& request, std::string_view op) {

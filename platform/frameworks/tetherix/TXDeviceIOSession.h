@@ -83,7 +83,10 @@ private:
     // Offers the bytes until all are taken or a write takes none; how many were taken.
     size_t writeFully(int fd, const OBData& data, int* failure);
     void readAhead(int fd, const OBValue& length, OBDictionary* reply);
-    void writeAhead(int fd, const OBData& data, OBDictionary* reply);
+    // Writes the bytes; when they are the `whole` file and all were taken, closes it too.
+    void writeAhead(int fd, const OBData& data, bool whole, OBDictionary* reply);
+    // A file done with in its open: closed, and the reply says so (TXClosed, or TXCloseErrno).
+    void closeAhead(int fd, OBDictionary* reply);
 
     void waitForAhead();
 

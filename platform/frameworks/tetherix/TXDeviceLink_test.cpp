@@ -271,6 +271,53 @@ TEST(TXDeviceLink, DownloadsSentAheadAreServedInTheirOrderEachReachingOnlyItsOwn
     EXPECT_EQ(drive.progress.size(), TXMaximumRequestsAhead);
 }
 
+// Uploads go ahead as downloads do, and both kinds share the requests ahead: each is read in the
+// order sent, and reaches only its own device files.
+TEST(TXDeviceLink, UploadsSentAheadAreReadInTheirOrderEachReachingOnlyItsOwnFiles) {
+    OBTemporaryDeviceRoot root;
+    for (const char* n : {"1", "2", "3"}) writeDeviceFile(std::string("/var/mobile/up/") + n, std::string("upload ") + n);
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<std::string> read;
+    std::vector<int> othersOpen;  // what opening the first upload's file answered in the later one
+    drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
+        if (request["TXCall"].string() != "UploadFiles") return;
+        for (const auto& [from, to] : request["TXPathMap"].dictionary()) {
+            int fd = io.open(from.str(), O_RDONLY, 0);
+            OBData bytes;
+            io.read(fd, 4096, &bytes);
+            io.close(fd);
+            read.push_back(bytes.toString());
+        }
+        if (drive.requests.size() > 1) othersOpen.push_back(io.open("/var/mobile/up/1", O_RDONLY, 0));
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+
+    TXDriveTicket tickets[3];
+    for (int i = 0; i < 3; ++i) {
+        std::string n = std::to_string(i + 1);
+        OBDictionary map{{"/var/mobile/up/" + n, OBValue("B/" + n)}};
+        ASSERT_EQ(i == 1 ? TXSendDownloadFiles(link.connection, {{"B/d", OBValue("/var/mobile/up/2")}}, {}, &tickets[i], nullptr)
+                         : TXSendUploadFiles(link.connection, map, {}, &tickets[i], nullptr),
+                  0) << n;
+    }
+    std::string error;
+    TXDriveTicket refused = 0;
+    EXPECT_EQ(TXSendUploadFiles(link.connection, {{"/var/mobile/up/1", OBValue(1)}}, {}, &refused, &error),
+              TXStatusInvalidArgument);
+    for (int i = 3; i-- > 0;) {
+        OBDictionary results{{"stale", OBValue(1)}};
+        int status = i == 1 ? TXFinishDownloadFiles(link.connection, tickets[i], &results, nullptr)
+                            : TXFinishUploadFiles(link.connection, tickets[i], &results, nullptr);
+        EXPECT_EQ(status, 0) << i;
+        EXPECT_TRUE(results.empty()) << i;
+    }
+    ASSERT_EQ(drive.requests.size(), 3u);
+    EXPECT_EQ(drive.requests[1]["TXCall"].string(), "DownloadFiles") << "served in the order sent";
+    EXPECT_EQ(read, (std::vector<std::string>{"upload 1", "upload 3"}));
+    EXPECT_EQ(othersOpen, std::vector<int>{-1}) << "another request's file stays shut";
+}
+
 TEST(TXDeviceLink, AHostKeepsABoundedNumberOfFramesThatComeBeforeTheirTurn) {
     OBTemporaryDeviceRoot root;
     OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
@@ -312,6 +359,8 @@ TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTicket
     bool restEnded = false;
     size_t written = 0;
     int writeErrno = -1;
+    bool wholeClosed = false;
+    int wholeCloseErrno = -1, closedAgain = 0, closedAgainErrno = 0;
     drive.during = [&](const OBDictionary& request, TXHostDeviceIO& io) {
         if (request["TXCall"].string() == "UploadFiles") {
             // Three opens go before any answer is taken; the answers are taken out of order.
@@ -329,6 +378,15 @@ TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTicket
             TXHostDeviceIO::Ticket closeSmall = io.startClose(smallFD);
             closes = io.finishClose(closeSmall) + io.finishClose(closeBig);
         } else {
+            // Bytes that are the whole file: the device closes it once written, and its descriptor is gone.
+            size_t taken = 0;
+            int failed = 0;
+            int shut = io.finishOpenWriting(io.startOpenWriting(request["TXDestination"].string(),
+                                                                O_WRONLY | O_CREAT | O_TRUNC, 0644,
+                                                                OBData::fromString("whole"), true),
+                                            5, &taken, &failed, &wholeClosed, &wholeCloseErrno);
+            closedAgain = io.close(shut);
+            closedAgainErrno = io.lastErrno();
             int fd = io.openWriting(request["TXDestination"].string(), O_WRONLY | O_CREAT | O_TRUNC, 0644,
                                     OBData::fromString("written ahead"), &written, &writeErrno);
             // An open left unanswered is taken before the drive replies.
@@ -352,6 +410,10 @@ TEST(TXDeviceLink, OpensReadOrWriteAheadAndAnswersSentAheadComeBackToTheirTicket
     EXPECT_EQ(closes, 0);
 
     EXPECT_EQ(TXDownloadFile(link.connection, "B/w", "/var/mobile/down/w", {}, nullptr), 0);
+    EXPECT_TRUE(wholeClosed);
+    EXPECT_EQ(wholeCloseErrno, 0);
+    EXPECT_EQ(closedAgain, -1);
+    EXPECT_EQ(closedAgainErrno, EBADF);
     EXPECT_EQ(written, 13u);
     EXPECT_EQ(writeErrno, 0);
     EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/down/w"))->toString(), "written ahead");

@@ -65,6 +65,23 @@ int manyItems(TXDeviceLinkConnectionRef c, std::string_view call, OBValue items,
     return status;
 }
 
+// A many-items request sent ahead of its answer, and the answer taken later.
+int sendManyItems(TXDeviceLinkConnectionRef c, std::string_view call, const OBDictionary& items,
+                  const OBDictionary& options, Access access, std::set<std::string> devicePaths, TXDriveTicket* ticket,
+                  std::string* errorText) {
+    if (!c) return noConnection(errorText);
+    Ref<TXDeviceIOSession> io = sessionFor(options, access, std::move(devicePaths));
+    return c->sendDriveRequest(manyItemsFrame(call, OBValue(items)), io.get(), ticket, errorText);
+}
+
+int finishManyItems(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results, std::string* errorText) {
+    if (!c) return noConnection(errorText);
+    OBDictionary reply;
+    int status = c->awaitDriveReply(ticket, &reply, errorText);
+    if (results) *results = reply[TXWire::Results].dictionary();
+    return status;
+}
+
 int twoPaths(TXDeviceLinkConnectionRef c, std::string_view call, const std::string& source,
              const std::string& destination, const OBDictionary& options, Access access,
              const std::string& devicePath, std::string* errorText) {
@@ -136,19 +153,26 @@ int TXSendDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePa
     std::set<std::string> paths;
     if (!devicePathsOf(drivePathsToDevicePaths, false, &paths))
         return invalid(errorText, "Device paths must be strings");
-    if (!c) return noConnection(errorText);
-    Ref<TXDeviceIOSession> io = sessionFor(options, Access::Write, std::move(paths));
-    return c->sendDriveRequest(manyItemsFrame(TXWire::CallDownloadFiles, OBValue(drivePathsToDevicePaths)), io.get(),
-                               ticket, errorText);
+    return sendManyItems(c, TXWire::CallDownloadFiles, drivePathsToDevicePaths, options, Access::Write,
+                         std::move(paths), ticket, errorText);
 }
 
 int TXFinishDownloadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
                           std::string* errorText) {
-    if (!c) return noConnection(errorText);
-    OBDictionary reply;
-    int status = c->awaitDriveReply(ticket, &reply, errorText);
-    if (results) *results = reply[TXWire::Results].dictionary();
-    return status;
+    return finishManyItems(c, ticket, results, errorText);
+}
+
+int TXSendUploadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& devicePathsToDrivePaths,
+                      const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText) {
+    std::set<std::string> paths;
+    if (!devicePathsOf(devicePathsToDrivePaths, true, &paths)) return invalid(errorText, "Drive paths must be strings");
+    return sendManyItems(c, TXWire::CallUploadFiles, devicePathsToDrivePaths, options, Access::Read, std::move(paths),
+                         ticket, errorText);
+}
+
+int TXFinishUploadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
+                        std::string* errorText) {
+    return finishManyItems(c, ticket, results, errorText);
 }
 
 int TXMoveItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,

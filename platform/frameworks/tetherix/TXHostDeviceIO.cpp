@@ -158,24 +158,30 @@ int TXHostDeviceIO::openReading(const std::string& devicePath, size_t length, Re
 }
 
 TXHostDeviceIO::Ticket TXHostDeviceIO::startOpenWriting(const std::string& devicePath, int flags, mode_t mode,
-                                                        const OBData& bytes) {
+                                                        const OBData& bytes, bool whole) {
     OBDictionary r = openRequest(devicePath, flags, mode);
     r.set(std::string(TXWire::Data), OBValue(bytes));
+    if (whole) r.set(std::string(TXWire::End), OBValue(true));
     return send(r);
 }
 
-int TXHostDeviceIO::finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno) {
+int TXHostDeviceIO::finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno, bool* closed,
+                                      int* closeErrno) {
     OBDictionary reply;
     int fd = int(take(ticket, &reply));
     if (fd < 0) return fd;
     uint64_t taken = reply[TXWire::Written].unsignedLongLongValue();
-    if (taken > offered) {
+    bool shut = reply[TXWire::Closed].boolValue() || reply.contains(TXWire::CloseErrno);
+    // A device closes only a file it took whole.
+    if (taken > offered || (shut && taken != offered)) {
         _broken = true;
         _errno = EPROTO;
         return -1;
     }
     *written = size_t(taken);
     *writeErrno = reply[TXWire::WriteErrno].intValue();
+    if (closed) *closed = shut;
+    if (closeErrno) *closeErrno = reply[TXWire::CloseErrno].intValue();
     return fd;
 }
 

@@ -56,8 +56,12 @@ public:
     using Ticket = uint64_t;
     Ticket startOpenReading(const std::string& devicePath, size_t length);
     int finishOpenReading(Ticket ticket, size_t length, ReadAhead* ahead);
-    Ticket startOpenWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes);
-    int finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno);
+    // With `whole`, the bytes are all of the file: a device that takes them all closes the file
+    // itself, and *closed (when given) says so, with the close's errno in *closeErrno.
+    Ticket startOpenWriting(const std::string& devicePath, int flags, mode_t mode, const OBData& bytes,
+                            bool whole = false);
+    int finishOpenWriting(Ticket ticket, size_t offered, size_t* written, int* writeErrno, bool* closed = nullptr,
+                          int* closeErrno = nullptr);
     // Many files of an upload opened and read ahead in one exchange (at most TXWire::MaximumBatchFiles).
     // Each file's answer: *fd its descriptor (-1 when the open failed, with *openErrno), the bytes
     // read with it, and whether the device closed it itself (a file read to its end), or why that

@@ -15,7 +15,9 @@
 // An Open may carry work for the opened file, so a small file costs one exchange less:
 // TXLength reads ahead (the reply's TXData, TXEnd, TXReadErrno, as a Read answers) and
 // TXData writes ahead (the reply's TXWritten, TXWriteErrno). A device without them
-// answers the open alone, and the host goes on as before.
+// answers the open alone, and the host goes on as before. With TXData, TXEnd says the
+// bytes are the whole file: the device that wrote them all closes it itself (TXClosed,
+// or TXCloseErrno), and one that answers neither leaves the close to the host.
 //
 // ReadFiles {TXPaths, TXLength} opens many files of an upload in one exchange, each
 // checked and read ahead as an Open with TXLength would be; its reply's TXFiles holds

@@ -144,6 +144,11 @@ int TXSendDownloadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& drivePa
                         const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText);
 int TXFinishDownloadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
                           std::string* errorText);
+// Uploads sent ahead alike (answered by TXFinishUploadFiles); both kinds share the requests ahead.
+int TXSendUploadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& devicePathsToDrivePaths,
+                      const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText);
+int TXFinishUploadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
+                        std::string* errorText);
 int TXMoveItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,
                const OBDictionary& options, std::string* errorText);
 int TXMoveItems(TXDeviceLinkConnectionRef c, const OBDictionary& sourcesToDestinations, const OBDictionary& options,
