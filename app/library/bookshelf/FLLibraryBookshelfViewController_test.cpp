@@ -64,7 +64,7 @@ protected:
     std::vector<Ref<fltest::TRecord>> plainBooks(int n) {
         std::vector<Ref<fltest::TRecord>> books;
         for (int i = 0; i < n; ++i) {
-            char id[8];
+            char id[16];
             std::snprintf(id, sizeof id, "b%02d", i);
             books.push_back(source->record(id, std::string("Book ") + id, {{"lastOpenDate", past()}}));
         }
