@@ -352,7 +352,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     // The next launch's tab bar is whole too.
     launch();
     ASSERT_FALSE(window.empty());
-    const Ref<GFImage> relaunched = settled("relaunched.png");
+    const Ref<GFImage> relaunched = settledShelf("relaunched.png", guide);
     EXPECT_TRUE(tabBarWhole(relaunched)) << "the tab bar at the next launch holds the library's tab alone";
     closeApp();
 }
@@ -542,7 +542,7 @@ TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePl
     EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
     launch();
     ASSERT_FALSE(window.empty());
-    const Ref<GFImage> relaunched = settled("relaunched.png");
+    const Ref<GFImage> relaunched = settledShelf("relaunched.png", guide);
     ASSERT_TRUE(x.click(window, manual));
     page = withToolbar("reopened-toolbar.png", settledPage("reopened.png", relaunched));
     EXPECT_LT(differingShareOfRows(nightSwitched, page, 50, 84), 0.001) << "the toolbar reopened in Night is not Night's";
