@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,15 +26,11 @@ Arena& arena() {
     return *a;
 }
 
-// Its pages made at once: start-up fills the blocks, and one call costs less than a fault a page. A heap
-// block, not a mapping of its own, so that leak checkers scan what the arena's objects point to.
+// A heap block, not a mapping of its own, so that leak checkers scan what the arena's objects point to. (Making
+// its pages at once, or as huge pages, measured no faster than the faults of the pages used.)
 void* makeBlock(size_t bytes) {
     void* block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     return block;
 }
 
