@@ -57,7 +57,7 @@ bool OBClass::isSubclassOf(const OBClass* other) const noexcept {
 const OBMethod* OBClass::resolve(OBSel selector) const {
     for (const OBClass* c = this; c; c = c->_superclass)
         for (const auto& m : c->_methods)
-            if (m->selector() == selector && m->implementation()) return m.get();
+            if (m->selector() == selector && m->implementation()) return m;
     return nullptr;
 }
 
@@ -89,7 +89,7 @@ const OBMethod* OBClass::lookupMethodSlow(OBSel selector) const {
 const OBMethod* OBClass::ownMethod(OBSel selector) const {
     std::shared_lock read(obRuntimeLock());
     for (const auto& m : _methods)
-        if (m->selector() == selector) return m.get();
+        if (m->selector() == selector) return m;
     return nullptr;
 }
 
@@ -97,7 +97,7 @@ std::vector<const OBMethod*> OBClass::ownMethods() const {
     std::shared_lock read(obRuntimeLock());
     std::vector<const OBMethod*> out;
     out.reserve(_methods.size());
-    for (const auto& m : _methods) out.push_back(m.get());
+    for (const OBMethod* m : _methods) out.push_back(m);
     return out;
 }
 
@@ -116,8 +116,8 @@ const OBMethod* OBClass::addMethod(OBSel selector, const OBImp* imp, OBMethodKin
         // Only a runtime method can replace an exposed one for nothing: the walk up the classes is for it alone
         // (start-up registers tens of thousands of methods of the other kinds).
         if (kind == OBMethodKind::Runtime && _superclass) inherited = _superclass->resolve(selector);
-        _methods.push_back(std::make_unique<OBMethod>(this, selector, imp, kind));
-        added = _methods.back().get();
+        _methods.push_back(new OBMethod(this, selector, imp, kind));
+        added = _methods.back();
         obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
     }
     if (inherited && inherited->kind() == OBMethodKind::Exposed && kind == OBMethodKind::Runtime)
@@ -130,7 +130,7 @@ const OBImp* OBClass::replaceMethod(OBSel selector, const OBImp* imp) {
     {
         std::shared_lock read(obRuntimeLock());
         for (const auto& m : _methods)
-            if (m->selector() == selector) own = m.get();
+            if (m->selector() == selector) own = m;
     }
     if (!own) {
         const OBMethod* before = lookupMethod(selector);

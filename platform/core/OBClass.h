@@ -96,7 +96,7 @@ private:
     OBClass* _instanceClass;
     const std::type_info* _cppType = nullptr;
     std::string _libraryName;
-    std::vector<std::unique_ptr<OBMethod>> _methods;  // guarded by the runtime lock; never shrinks
+    std::vector<OBMethod*> _methods;  // guarded by the runtime lock; never shrinks; the methods live for the process
     std::vector<std::unique_ptr<OBIvar>> _ivars;
     std::vector<OBProtocol*> _protocols;
     std::function<Ref<OBObject>()> _factory;

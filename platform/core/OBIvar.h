@@ -3,12 +3,17 @@
 // boxed reads and writes for key-value coding.
 
 #include "platform/core/OBBoxing.h"
+#include "platform/core/OBRuntimeArena.h"
 
+#include <cstddef>
 #include <string>
 
+// Instance variables live for the process, carved from the runtime's arena.
 class OBIvar {
 public:
     virtual ~OBIvar() = default;
+    static void* operator new(size_t size) { return obRuntimeArenaAllocate(size, alignof(std::max_align_t)); }
+    static void operator delete(void*) noexcept {}
 
     const std::string& name() const noexcept { return _name; }
     std::string encoding() const { return _encodingOverride.empty() ? computeEncoding() : _encodingOverride; }

@@ -40,4 +40,3 @@ void obKeepForProcess(const void* object) {
     kept().push_back(object);
 }
 
-void obKeepImplementation(const OBImp* imp) { obKeepForProcess(imp); }

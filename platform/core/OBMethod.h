@@ -2,9 +2,11 @@
 // Methods: a selector, a replaceable implementation and a signature.
 
 #include "platform/core/OBBoxing.h"
+#include "platform/core/OBRuntimeArena.h"
 #include "platform/core/OBTypeEncoding.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -13,15 +15,15 @@
 class OBClass;
 
 struct OBImp;
-// Implementations and send-cache entries live for the process; keeping them
-// listed keeps them reachable for leak checkers.
-void obKeepImplementation(const OBImp* imp);
+// Send-cache entries live for the process; keeping them listed keeps them
+// reachable for leak checkers.
 void obKeepForProcess(const void* object);
 
 // An implementation. Its function has the type
 //   R (*)(const OBImp*, OBObject* self, OBSel, OBPass<A>...)
 // for the signature it carries. Implementations are never freed once made:
-// another thread may still be running one that was just replaced.
+// another thread may still be running one that was just replaced. They are
+// carved from the runtime's arena, which keeps them reachable.
 struct OBImp {
     using Erased = void (*)();
     using Boxed = OBValue (*)(const OBImp*, OBObject* self, OBSel, const OBArray& args);
@@ -31,10 +33,13 @@ struct OBImp {
     const OBSignature* signature = nullptr;
     const void* shape = nullptr;  // obCallShape of the signature
 
-    OBImp() { obKeepImplementation(this); }
+    OBImp() = default;
     OBImp(const OBImp&) = delete;
     OBImp& operator=(const OBImp&) = delete;
     virtual ~OBImp() = default;
+
+    static void* operator new(size_t size) { return obRuntimeArenaAllocate(size, alignof(std::max_align_t)); }
+    static void operator delete(void*) noexcept {}
 };
 
 namespace obdetail {
@@ -152,9 +157,12 @@ const OBImp* obImpFromFunction(R (*fn)(OBObject*, OBSel, A...)) {
 // through the runtime; a runtime method exists only in the runtime.
 enum class OBMethodKind : uint8_t { Exposed, Dispatched, Runtime };
 
+// Methods live for the process, carved from the runtime's arena.
 class OBMethod {
 public:
     OBMethod(OBClass* owner, OBSel selector, const OBImp* imp, OBMethodKind kind);
+    static void* operator new(size_t size) { return obRuntimeArenaAllocate(size, alignof(OBMethod)); }
+    static void operator delete(void*) noexcept {}
 
     OBSel selector() const noexcept { return _selector; }
     OBClass* owner() const noexcept { return _owner; }

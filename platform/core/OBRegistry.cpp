@@ -2,10 +2,12 @@
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBRuntimeArena.h"
 #include "platform/core/OBRuntimeLock.h"
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <typeindex>
 #include <unordered_map>
@@ -17,24 +19,43 @@ std::shared_mutex& obRuntimeLock() {
 
 namespace {
 
+// Types hash by their names (one type may have a type_info in each shared object). Not noexcept, so the table
+// keeps each entry's hash: a look-up then compares hashes, not names, and never hashes a name again.
+struct TypeHash {
+    size_t operator()(std::type_index type) const { return type.hash_code(); }
+};
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Tables {
     std::mutex libraries;
     std::set<std::string, std::less<>> registered;
-    std::map<std::string, OBClass*, std::less<>> byName;
-    std::unordered_map<std::type_index, OBClass*> byType;
-    std::map<OBClass*, bool (*)(const OBObject*)> isInstance;
+    std::unordered_map<std::string, OBClass*, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::type_index, OBClass*, TypeHash> byType;
+    std::vector<std::pair<OBClass*, bool (*)(const OBObject*)>> isInstance;
     std::set<OBClass*> pending;  // superclasses named by a subclass before their own registration
     std::vector<std::string> registering;  // libraries being registered, innermost last
     std::vector<OBClass*> ordered;
     std::map<std::string, OBProtocol*, std::less<>> protocols;
     // A program registers thousands of classes at start: made room for once, not grown a dozen times.
-    Tables() { byType.reserve(8192); }
+    Tables() {
+        byType.reserve(8192);
+        byName.reserve(8192);
+        isInstance.reserve(8192);
+        ordered.reserve(8192);
+    }
 };
 
 Tables& tables() {
     static auto* t = new Tables;
     return *t;
 }
+
+// Classes live for the process (nothing takes over their first reference), carved from the runtime's arena.
+void* classStorage() { return obRuntimeArenaAllocate(sizeof(OBClass), alignof(OBClass)); }
 
 size_t depth(const OBClass* c) {
     size_t d = 0;
@@ -80,31 +101,33 @@ OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& ty
     bool duplicate = false;
     {
         std::unique_lock write(obRuntimeLock());
-        auto placeholder = [&](const std::type_info& ti) {
+        // A class not seen before; a superclass named first waits in pending for its own registration.
+        auto placeholder = [&](const std::type_info& ti, bool pendingIfNew, bool& made) {
             OBClass*& slot = t.byType[std::type_index(ti)];
-            if (!slot) {
-                slot = new OBClass(std::string(), nullptr, nullptr);
+            made = !slot;
+            if (made) {
+                slot = new (classStorage()) OBClass(std::string(), nullptr, nullptr);
                 slot->_cppType = &ti;
-                slot->_metaclass = new OBClass(std::string(), nullptr, slot);
+                slot->_metaclass = new (classStorage()) OBClass(std::string(), nullptr, slot);
                 slot->obSetClass(slot->_metaclass);
                 slot->_metaclass->obSetClass(slot->_metaclass);
-                t.pending.insert(slot);
+                if (pendingIfNew) t.pending.insert(slot);
             }
             return slot;
         };
-        OBClass* superclass = super ? placeholder(*super) : nullptr;
-        cls = placeholder(type);
-        if (!t.pending.count(cls)) {
+        bool made = false;
+        OBClass* superclass = super ? placeholder(*super, true, made) : nullptr;
+        cls = placeholder(type, false, made);
+        if (!made && !t.pending.erase(cls)) {
             duplicate = true;
         } else {
-            t.pending.erase(cls);
             cls->_name = std::string(name);
             cls->_libraryName = t.registering.empty() ? std::string() : t.registering.back();
             cls->_superclass = superclass;
             cls->_metaclass->_name = cls->_name;
             cls->_metaclass->_superclass = superclass ? superclass->_metaclass : cls;
             t.byName[cls->_name] = cls;
-            t.isInstance[cls] = isInstance;
+            t.isInstance.emplace_back(cls, isInstance);
             t.ordered.push_back(cls);
             obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
         }
@@ -117,9 +140,9 @@ OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& ty
 OBClass* OBRegistry::allocateClass(std::string_view name, OBClass* superclass) {
     Tables& t = tables();
     std::unique_lock write(obRuntimeLock());
-    if (t.byName.count(name)) return nullptr;
-    auto* cls = new OBClass(std::string(name), superclass, nullptr);
-    cls->_metaclass = new OBClass(std::string(name), superclass ? superclass->_metaclass : cls, cls);
+    if (t.byName.find(name) != t.byName.end()) return nullptr;
+    auto* cls = new (classStorage()) OBClass(std::string(name), superclass, nullptr);
+    cls->_metaclass = new (classStorage()) OBClass(std::string(name), superclass ? superclass->_metaclass : cls, cls);
     cls->obSetClass(cls->_metaclass);
     cls->_metaclass->obSetClass(cls->_metaclass);
     t.byName[cls->_name] = cls;
@@ -145,8 +168,10 @@ OBClassBuilder<OBObject> OBRegistry::extend(std::string_view className) {
 OBProtocolBuilder OBRegistry::protocol(std::string_view name) {
     Tables& t = tables();
     std::unique_lock write(obRuntimeLock());
+    // Adopting classes name protocols far more often than they are made: found without a copy of the name.
+    if (auto it = t.protocols.find(name); it != t.protocols.end()) return OBProtocolBuilder(it->second);
     OBProtocol*& p = t.protocols[std::string(name)];
-    if (!p) p = new OBProtocol(std::string(name));
+    p = new OBProtocol(std::string(name));
     return OBProtocolBuilder(p);
 }
 

@@ -175,6 +175,39 @@ TEST_F(Runtime, ReplacingAnExposedMethodIsReported) {
     obClassOf<TCounter>()->replaceMethod(OB_SEL("plain"), old);
 }
 
+// A class may name a superclass that registers later; the pair then reads as if registered in order, and a
+// second registration of either is reported and changes nothing.
+TEST_F(Runtime, ASuperclassMayRegisterAfterItsSubclassAndNoClassRegistersTwice) {
+    struct TLaterBase : OBObject {};
+    struct TEarlySub : TLaterBase {};
+    OBAssertionCapture capture;
+    OBRegistry& r = OBRegistry::shared();
+    static const bool baseWaited = [&] {
+        r.def<TEarlySub, TLaterBase>("TEarlySub");
+        const bool waited = obClassOf<TLaterBase>() == nullptr && obClassNamed("TLaterBase") == nullptr;
+        r.def<TLaterBase, OBObject>("TLaterBase");
+        return waited;
+    }();
+    EXPECT_TRUE(baseWaited);
+    OBClass* sub = obClassNamed("TEarlySub");
+    OBClass* base = obClassNamed("TLaterBase");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(obClassOf<TEarlySub>(), sub);
+    EXPECT_EQ(obClassOf<TLaterBase>(), base);
+    EXPECT_EQ(sub->superclass(), base);
+    EXPECT_EQ(base->superclass(), obClassNamed("OBObject"));
+    EXPECT_EQ(sub->metaclass()->superclass(), base->metaclass());
+    EXPECT_EQ(sub->metaclass()->name(), "TEarlySub");
+    EXPECT_EQ(make<TEarlySub>()->obClass(), sub);
+
+    capture.clear();
+    r.def<TLaterBase, OBObject>("TLaterBase");
+    EXPECT_TRUE(capture.contains("class TLaterBase is registered twice"));
+    EXPECT_EQ(obClassNamed("TLaterBase"), base);
+    EXPECT_EQ(sub->superclass(), base);
+}
+
 TEST_F(Runtime, SendsToNullAnswerZeroAndUnknownSelectorsRaise) {
     EXPECT_EQ(obSend<int>(static_cast<OBObject*>(nullptr), OB_SEL("bump:"), 1), 0);
     EXPECT_EQ(obSend<Ref<OBObject>>(static_cast<OBObject*>(nullptr), OB_SEL("peer")), nullptr);

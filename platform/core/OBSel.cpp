@@ -1,11 +1,13 @@
 #include "platform/core/OBSel.h"
 
+#include "platform/core/OBRuntimeArena.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <shared_mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,38 +16,54 @@ namespace {
 
 // Open addressing over the names' hashes, which each slot keeps beside its selector: a start-up interns tens of
 // thousands of names, and a look-up then reads one slot and compares a name only where the hash agrees. The
-// hash is computed once a call; the selectors live in one deque and are never freed.
-struct SelectorTable {
+// hash is computed once a call; the selectors live in the runtime's arena and are never freed.
+//
+// Look-ups take no lock (a start-up interns each registered method's name, and a lock's two atomic updates cost
+// as much as the probe): a slot's hash is written before its selector is published, and a grown table is
+// published whole, the old one kept for readers still probing it. A name not found is looked for again, and
+// added, under the writers' mutex.
+struct SelectorSlots {
     struct Slot {
-        size_t hash = 0;
-        OBSelInfo* info = nullptr;
+        std::atomic<size_t> hash{0};
+        std::atomic<OBSelInfo*> info{nullptr};
     };
-    std::shared_mutex lock;
-    std::vector<Slot> slots = std::vector<Slot>(size_t(1) << 15);
-    size_t count = 0;
-    std::deque<OBSelInfo> infos;
+    explicit SelectorSlots(size_t size) : mask(size - 1), slots(new Slot[size]) {}
+    const size_t mask;
+    Slot* const slots;
 
     OBSelInfo* find(std::string_view name, size_t hash) const {
-        const size_t mask = slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots[i];
-            if (!s.info) return nullptr;
-            if (s.hash == hash && s.info->name == name) return s.info;
+            OBSelInfo* info = s.info.load(std::memory_order_acquire);
+            if (!info) return nullptr;
+            if (s.hash.load(std::memory_order_relaxed) == hash && info->name == name) return info;
         }
     }
     void place(size_t hash, OBSelInfo* info) {
-        const size_t mask = slots.size() - 1;
         size_t i = hash & mask;
-        while (slots[i].info) i = (i + 1) & mask;
-        slots[i] = {hash, info};
+        while (slots[i].info.load(std::memory_order_relaxed)) i = (i + 1) & mask;
+        slots[i].hash.store(hash, std::memory_order_relaxed);
+        slots[i].info.store(info, std::memory_order_release);
     }
-    // Kept at most half full, so a probe ends soon.
-    void growIfNeeded() {
-        if ((count + 1) * 2 <= slots.size()) return;
-        std::vector<Slot> old(slots.size() * 2);
-        old.swap(slots);
-        for (const Slot& s : old)
-            if (s.info) place(s.hash, s.info);
+};
+
+struct SelectorTable {
+    std::mutex writers;
+    std::atomic<SelectorSlots*> current{new SelectorSlots(size_t(1) << 15)};
+    std::vector<SelectorSlots*> retired;  // still read by look-ups that began before a growth
+    size_t count = 0;
+
+    // Kept at most half full, so a probe ends soon. Under the writers' mutex.
+    SelectorSlots* growIfNeeded() {
+        SelectorSlots* slots = current.load(std::memory_order_relaxed);
+        if ((count + 1) * 2 <= slots->mask + 1) return slots;
+        auto* grown = new SelectorSlots((slots->mask + 1) * 2);
+        for (size_t i = 0; i <= slots->mask; ++i)
+            if (OBSelInfo* info = slots->slots[i].info.load(std::memory_order_relaxed))
+                grown->place(slots->slots[i].hash.load(std::memory_order_relaxed), info);
+        retired.push_back(slots);
+        current.store(grown, std::memory_order_release);
+        return grown;
     }
 };
 
@@ -77,18 +95,15 @@ SelectorTable& table() {
 OBSel OBSel::intern(std::string_view name) {
     SelectorTable& t = table();
     const size_t hash = nameHash(name);
-    {
-        std::shared_lock read(t.lock);
-        if (OBSelInfo* found = t.find(name, hash)) return OBSel(found);
-    }
-    std::unique_lock write(t.lock);
-    if (OBSelInfo* found = t.find(name, hash)) return OBSel(found);
-    t.growIfNeeded();
-    OBSelInfo& info = t.infos.emplace_back();
-    info.name = std::string(name);
-    t.place(hash, &info);
+    if (OBSelInfo* found = t.current.load(std::memory_order_acquire)->find(name, hash)) return OBSel(found);
+    std::lock_guard write(t.writers);
+    if (OBSelInfo* found = t.current.load(std::memory_order_relaxed)->find(name, hash)) return OBSel(found);
+    SelectorSlots* slots = t.growIfNeeded();
+    auto* info = new (obRuntimeArenaAllocate(sizeof(OBSelInfo), alignof(OBSelInfo))) OBSelInfo;
+    info->name = std::string(name);
+    slots->place(hash, info);
     ++t.count;
-    return OBSel(&info);
+    return OBSel(info);
 }
 
 const std::string& OBSel::name() const noexcept {
