@@ -4,7 +4,8 @@
 // inserted with raw SQLite, 100 to a transaction, and selected back in queue
 // order. The peer's rows carry the purchases' own identifiers (the daemon's rows
 // are gone by its turn), so both write the same table pages: the identifiers are
-// random, and a run of keys of its own would fill a few pages at the table's end. The two take turns; the ratio is what the message round trips, the
+// random, and a run of keys of its own would fill a few pages at the table's end.
+// The two take turns; the ratio is what the message round trips, the
 // decoding and encoding of purchases and the daemon's transactions cost over the
 // rows themselves. The daemon's queue starts buying while the messages still come
 // (each buy fails at once while the buy is not built), as it would for a client;
