@@ -116,6 +116,11 @@ std::vector<Ref<FLLibraryAsset>> assetsForIdentifiers(OBManagedObjectContext* co
 struct AssetIndex {
     std::unordered_map<std::string, FLLibraryAsset*> byAssetID, byTemporaryID;
     std::vector<Ref<FLLibraryAsset>> held;
+    void reserve(size_t count) {
+        byAssetID.reserve(count);
+        byTemporaryID.reserve(count);
+        held.reserve(count);
+    }
     void add(const Ref<FLLibraryAsset>& asset) {
         held.push_back(asset);
         index(asset.get(), asset->assetID(), asset->temporaryAssetID());
@@ -768,26 +773,45 @@ void FLLibrary::libraryDataSource_removeImagesForAsset(OBObject*, OBObject* asse
 void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<SourceSnapshots> answers,
                                bool replaceAll) {
     const auto traits = allTraits();
+    size_t reported = 0;
+    for (const SourceSnapshots& answer : answers) reported += answer.snapshots.size();
     AssetIndex index;
     if (replaceAll) {
-        for (auto& asset : fetchAssets(context, nullptr)) index.add(asset);
+        std::vector<Ref<FLLibraryAsset>> known = fetchAssets(context, nullptr);
+        index.reserve(known.size() + reported);
+        for (auto& asset : known) index.add(asset);
     } else {
         std::set<std::string> ids;
         for (const SourceSnapshots& answer : answers)
             for (const OBDictionary& s : answer.snapshots)
                 for (const char* key : {"assetID", "temporaryAssetID"})
                     if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
+        index.reserve(ids.size());
         for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     }
-    // Recomputed once each, in the order first touched, when every answer is in.
+    // Each touched asset's records as the answers leave them, set once when every answer is in,
+    // then recomputed, in the order first touched.
     std::vector<FLLibraryAsset*> order;
-    std::unordered_set<FLLibraryAsset*> touched;
-    auto touch = [&](FLLibraryAsset* asset) {
-        if (touched.insert(asset).second) order.push_back(asset);
+    std::unordered_map<FLLibraryAsset*, OBDictionary> pending;
+    pending.reserve(reported);
+    auto recordsFor = [&](FLLibraryAsset* asset) -> OBDictionary& {
+        auto [it, added] = pending.try_emplace(asset);
+        if (added) {
+            order.push_back(asset);
+            it->second = recordsOf(asset);
+        }
+        return it->second;
+    };
+    // Whether the asset holds a record of the source, read without copying its records.
+    auto holdsRecordOf = [&](FLLibraryAsset* asset, const std::string& source) {
+        if (auto it = pending.find(asset); it != pending.end()) return it->second.contains(source);
+        const OBValue records = asset->valueForProperty(AssetProperties::of(asset->entity()).records);
+        return records.isDictionary() && records.dictionary().contains(source);
     };
     for (auto& [source, snapshots] : answers) {
         const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
         std::unordered_set<FLLibraryAsset*> listed;
+        listed.reserve(snapshots.size());
         for (OBDictionary& snapshot : snapshots) {
             const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
             if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
@@ -795,10 +819,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
             // One asset known by its temporary id and another by its asset id are one book: fold them.
             FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
             if (asset && other && asset != other) {
-                OBDictionary records = recordsOf(asset);
-                for (const auto& [s, r] : recordsOf(other))
+                OBDictionary& records = recordsFor(asset);
+                for (const auto& [s, r] : recordsFor(other))
                     if (!records.contains(s)) records.set(s, r);
-                setRecords(asset, std::move(records));
                 listed.erase(other);
                 context->deleteObject(other);
                 index.byTemporaryID[temporaryID] = asset;
@@ -807,26 +830,26 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
                 Ref<FLLibraryAsset> made = OBManagedObject::insertNewObjectInContext<FLLibraryAsset>(context);
                 index.held.push_back(made);
                 asset = made.get();
+                // A new asset has no records to read.
+                pending.try_emplace(asset);
+                order.push_back(asset);
             }
-            OBDictionary records = recordsOf(asset);
-            records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
-            setRecords(asset, std::move(records));
+            recordsFor(asset).set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
             index.index(asset, assetID, temporaryID);
             listed.insert(asset);
-            touch(asset);
         }
         if (!replaceAll) continue;
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
-            if (listed.count(asset.get()) || asset->isDeleted()) continue;
-            OBDictionary records = recordsOf(asset.get());
-            if (!records.erase(source)) continue;
-            setRecords(asset.get(), std::move(records));
-            touch(asset.get());
+            if (listed.count(asset.get()) || asset->isDeleted() || !holdsRecordOf(asset.get(), source)) continue;
+            recordsFor(asset.get()).erase(source);
         }
     }
-    for (FLLibraryAsset* asset : order)
-        if (!asset->isDeleted()) recompute(asset, traits);
+    for (FLLibraryAsset* asset : order) {
+        if (asset->isDeleted()) continue;
+        setRecords(asset, std::move(pending[asset]));
+        recompute(asset, traits);
+    }
 }
 
 void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::string& source,
