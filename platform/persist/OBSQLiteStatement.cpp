@@ -86,8 +86,10 @@ void OBSQLiteStatement::bindSlot(int index, const OBPropertyDescription* p, cons
     } else if (slot.tag() == Tag::Value ||
                (slot.tag() != Tag::Null &&
                 static_cast<const OBAttributeDescription*>(p)->attributeType() == OBTransformableAttributeType)) {
-        // Held values, and transformable ones (always stored encoded), bind as the value.
-        bindStored(index, p, slot.tag() == Tag::Value ? slot.held() : slot.value());
+        // Held values, and transformable ones (always stored encoded), bind as the value; a held one
+        // in place, without a copy taking and dropping a reference to it.
+        if (slot.tag() == Tag::Value) bindStored(index, p, slot.held());
+        else bindStored(index, p, slot.value());
         return;
     } else {
         switch (slot.tag()) {

@@ -884,10 +884,19 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     const std::string knownSource = textOf(stored(FLAssetField_dataSourceIdentifier));
     auto noteOwnership = [&](const std::string& id, int64_t state, const std::string& newSource) {
         if (id.empty() || state == knownState) return;
-        OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
-        if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
-        if (!knownID.empty()) change.set(std::string(FLLibraryOwnershipOldStateKey), knownState);
-        if (!newSource.empty()) change.set(std::string(FLLibraryOwnershipNewDatasourceKey), newSource);
+        // Keys every change shares: a first merge notes one change a book.
+        static const OBDictionaryKey kAssetID = OBDictionaryKey::makeShared(FLLibraryOwnershipAssetIDKey),
+                                     kNewState = OBDictionaryKey::makeShared(FLLibraryOwnershipNewStateKey),
+                                     kOldSource = OBDictionaryKey::makeShared(FLLibraryOwnershipOldDatasourceKey),
+                                     kOldState = OBDictionaryKey::makeShared(FLLibraryOwnershipOldStateKey),
+                                     kNewSource = OBDictionaryKey::makeShared(FLLibraryOwnershipNewDatasourceKey);
+        OBDictionary change;
+        change.reserve(2 + !knownSource.empty() + !knownID.empty() + !newSource.empty());
+        change.set(kAssetID, id);
+        change.set(kNewState, state);
+        if (!knownSource.empty()) change.set(kOldSource, knownSource);
+        if (!knownID.empty()) change.set(kOldState, knownState);
+        if (!newSource.empty()) change.set(kNewSource, newSource);
         _ownershipChanges.push_back(std::move(change));
     };
     if (records.empty()) {
