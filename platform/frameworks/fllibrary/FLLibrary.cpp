@@ -923,7 +923,9 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     };
     for (size_t field = 0; field < FLAssetFieldCount; ++field)
         setIfChanged(properties.fields[field], merged.fields.value(field));
-    setIfChanged(properties.path, filePathOfURL(text(FLAssetField_url)));
+    static const std::string kNoURL;
+    const OBValue& url = merged.fields.value(FLAssetField_url);
+    setIfChanged(properties.path, filePathOfURL(url.isString() ? url.string() : kNoURL));
     setIfChanged(properties.mergeRank, OBValue(merged.rank));
 }
 
