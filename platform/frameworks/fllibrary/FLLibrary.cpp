@@ -919,6 +919,8 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     if (asset->valueForProperty(properties.hidden).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
     auto setIfChanged = [&](const OBPropertyDescription* property, const OBValue& value) {
         const OBValue current = asset->valueForProperty(property);
+        // Most fields of most books are empty on both sides: no comparison needed.
+        if (current.isNull() && value.isNull()) return;
         if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forProperty(value, property);
     };
     for (size_t field = 0; field < FLAssetFieldCount; ++field)
