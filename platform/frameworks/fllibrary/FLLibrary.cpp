@@ -38,12 +38,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 OB_REGISTERS(FLLibrary);
 
@@ -790,28 +790,32 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
         for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     }
     // Each touched asset's records as the answers leave them, set once when every answer is in,
-    // then recomputed, in the order first touched.
-    std::vector<FLLibraryAsset*> order;
-    std::unordered_map<FLLibraryAsset*, OBDictionary> pending;
-    pending.reserve(reported);
-    auto recordsFor = [&](FLLibraryAsset* asset) -> OBDictionary& {
-        auto [it, added] = pending.try_emplace(asset);
+    // then recomputed, in the order first touched; and the last answer that listed it.
+    struct Touched {
+        OBDictionary records;
+        size_t listedBy = SIZE_MAX;
+    };
+    std::unordered_map<FLLibraryAsset*, Touched> touched;
+    touched.reserve(reported);
+    std::vector<std::pair<FLLibraryAsset*, Touched*>> order;
+    order.reserve(reported);
+    auto touch = [&](FLLibraryAsset* asset, bool isNew) -> Touched& {
+        auto [it, added] = touched.try_emplace(asset);
         if (added) {
-            order.push_back(asset);
-            it->second = recordsOf(asset);
+            order.emplace_back(asset, &it->second);
+            if (!isNew) it->second.records = recordsOf(asset);  // a new asset has none to read
         }
         return it->second;
     };
     // Whether the asset holds a record of the source, read without copying its records.
     auto holdsRecordOf = [&](FLLibraryAsset* asset, const std::string& source) {
-        if (auto it = pending.find(asset); it != pending.end()) return it->second.contains(source);
+        if (auto it = touched.find(asset); it != touched.end()) return it->second.records.contains(source);
         const OBValue records = asset->valueForProperty(AssetProperties::of(asset->entity()).records);
         return records.isDictionary() && records.dictionary().contains(source);
     };
-    for (auto& [source, snapshots] : answers) {
+    for (size_t answer = 0; answer < answers.size(); ++answer) {
+        auto& [source, snapshots] = answers[answer];
         const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
-        std::unordered_set<FLLibraryAsset*> listed;
-        listed.reserve(snapshots.size());
         for (OBDictionary& snapshot : snapshots) {
             const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
             if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
@@ -819,35 +823,38 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
             // One asset known by its temporary id and another by its asset id are one book: fold them.
             FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
             if (asset && other && asset != other) {
-                OBDictionary& records = recordsFor(asset);
-                for (const auto& [s, r] : recordsFor(other))
+                OBDictionary& records = touch(asset, false).records;
+                Touched& folded = touch(other, false);
+                for (const auto& [s, r] : folded.records)
                     if (!records.contains(s)) records.set(s, r);
-                listed.erase(other);
+                folded.listedBy = SIZE_MAX;
                 context->deleteObject(other);
                 index.byTemporaryID[temporaryID] = asset;
             }
-            if (!asset) {
+            const bool isNew = !asset;
+            if (isNew) {
                 Ref<FLLibraryAsset> made = OBManagedObject::insertNewObjectInContext<FLLibraryAsset>(context);
                 index.held.push_back(made);
                 asset = made.get();
-                // A new asset has no records to read.
-                pending.try_emplace(asset);
-                order.push_back(asset);
             }
-            recordsFor(asset).set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
+            Touched& entry = touch(asset, isNew);
+            entry.records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
+            entry.listedBy = answer;
             index.index(asset, assetID, temporaryID);
-            listed.insert(asset);
         }
         if (!replaceAll) continue;
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
-            if (listed.count(asset.get()) || asset->isDeleted() || !holdsRecordOf(asset.get(), source)) continue;
-            recordsFor(asset.get()).erase(source);
+            auto it = touched.find(asset.get());
+            if ((it != touched.end() && it->second.listedBy == answer) || asset->isDeleted() ||
+                !holdsRecordOf(asset.get(), source))
+                continue;
+            touch(asset.get(), false).records.erase(source);
         }
     }
-    for (FLLibraryAsset* asset : order) {
+    for (auto& [asset, entry] : order) {
         if (asset->isDeleted()) continue;
-        setRecords(asset, std::move(pending[asset]));
+        setRecords(asset, std::move(entry->records));
         recompute(asset, traits);
     }
 }
