@@ -2,7 +2,10 @@
 // messages 101 of 100 purchases each, then one 103 listing them all back. Beside
 // it, in the same run and on the same database file, its peer: the same rows
 // inserted with raw SQLite, 100 to a transaction, and selected back in queue
-// order. The two take turns; the ratio is what the message round trips, the
+// order. The peer's rows carry the purchases' own identifiers (the daemon's rows
+// are gone by its turn), so both write the same table pages: the identifiers are
+// random, and a run of keys of its own would fill a few pages at the table's end.
+// The two take turns; the ratio is what the message round trips, the
 // decoding and encoding of purchases and the daemon's transactions cost over the
 // rows themselves. The daemon's queue starts buying while the messages still come
 // (each buy fails at once while the buy is not built), as it would for a client;
@@ -121,7 +124,8 @@ public:
         for (int first = 0; first < kPurchases; first += kBatch) {
             sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             for (int i = first; i < first + kBatch; ++i) {
-                sqlite3_bind_int64(_insert, 1, -1 - i);
+                // The purchases' own identifiers, as the daemon stores them: keys spread over the table, not in a run.
+                sqlite3_bind_int64(_insert, 1, purchases.identifiers[size_t(i)]);
                 sqlite3_bind_int64(_insert, 2, first / kBatch + 1);
                 sqlite3_bind_int64(_insert, 3, kPeerClient);
                 sqlite3_bind_double(_insert, 4, 100.0 * (i + 1));

@@ -662,7 +662,9 @@ TEST(OBManagedObjectContext, APrivateContextHasOneQueueHoweverManyThreadsAskAtOn
 TEST(OBManagedObjectContext, TransformableValuesOfEveryKindReadBackAsTheyWereSaved) {
     TempDir dir;
     std::string path = dir.file("Transformable.sqlite");
-    const std::vector<OBValue> values{OBValue(true), OBValue(int64_t(42)), OBValue(2.5), OBValue(std::string("plain text")),
+    // The longest first: each row's bytes are encoded where the row before had its longer ones.
+    const std::vector<OBValue> values{OBValue(OBArray{OBValue(std::string(300, 'x')), OBValue(int64_t(7))}),
+                                      OBValue(true), OBValue(int64_t(42)), OBValue(2.5), OBValue(std::string("plain text")),
                                       OBValue(OBData::fromString("bytes")), OBValue(OBDictionary{{"k", OBArray{int64_t(1)}}})};
     {
         auto c = openStore(makeModel(), path);

@@ -57,9 +57,12 @@ void OBSQLiteStatement::bindStored(int index, const OBPropertyDescription* p, co
     if (!attribute && (v.isNull() || v.longLongValue() == 0)) {
         rc = sqlite3_bind_null(_statement, index);
     } else if (attribute && attribute->attributeType() == OBTransformableAttributeType && !v.isNull()) {
-        // A transformable value is always stored encoded, scalars too, as it is read back.
-        OBData bytes = obStoreEncodeValue(v);
-        rc = sqlite3_bind_blob(_statement, index, bytes.bytes(), int(bytes.length()), SQLITE_TRANSIENT);
+        // A transformable value is always stored encoded, scalars too, as it is read back; into the
+        // parameter's own buffer, which the next row's value reuses once this run is over.
+        if (size_t(index) >= _encoded.size()) _encoded.resize(size_t(index) + 1);
+        std::vector<uint8_t>& bytes = _encoded[size_t(index)];
+        obStoreEncodeValueInto(v, bytes);
+        rc = sqlite3_bind_blob(_statement, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
     } else if (v.isString()) {
         const std::string& text = v.string();
         rc = sqlite3_bind_text(_statement, index, text.data(), int(text.size()), SQLITE_STATIC);
@@ -83,8 +86,10 @@ void OBSQLiteStatement::bindSlot(int index, const OBPropertyDescription* p, cons
     } else if (slot.tag() == Tag::Value ||
                (slot.tag() != Tag::Null &&
                 static_cast<const OBAttributeDescription*>(p)->attributeType() == OBTransformableAttributeType)) {
-        // Held values, and transformable ones (always stored encoded), bind as the value.
-        bindStored(index, p, slot.tag() == Tag::Value ? slot.held() : slot.value());
+        // Held values, and transformable ones (always stored encoded), bind as the value; a held one
+        // in place, without a copy taking and dropping a reference to it.
+        if (slot.tag() == Tag::Value) bindStored(index, p, slot.held());
+        else bindStored(index, p, slot.value());
         return;
     } else {
         switch (slot.tag()) {

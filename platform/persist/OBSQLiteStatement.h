@@ -51,4 +51,6 @@ public:
 private:
     sqlite3* _db;
     sqlite3_stmt* _statement = nullptr;
+    // The encoded transformable values bound, by parameter index, held until the statement runs again.
+    std::vector<std::vector<uint8_t>> _encoded;
 };

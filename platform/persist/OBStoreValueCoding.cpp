@@ -1,5 +1,6 @@
 #include "platform/persist/OBStoreValueCoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,11 +21,14 @@ enum Tag : uint8_t {
 
 constexpr uint8_t kFormat = 1;
 
+// Writes into a buffer it is lent, so a caller encoding many values reuses one allocation.
 class Writer {
 public:
+    explicit Writer(std::vector<uint8_t>& out) : _out(out) {}
     void byte(uint8_t b) { _out.push_back(b); }
     void u64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) byte(uint8_t(v >> (8 * i)));
+        uint8_t* p = grow(8);
+        for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
     }
     void f64(double d) {
         uint64_t bits;
@@ -33,7 +37,7 @@ public:
     }
     void bytes(std::string_view s) {
         u64(s.size());
-        _out.insert(_out.end(), s.begin(), s.end());
+        if (!s.empty()) std::memcpy(grow(s.size()), s.data(), s.size());
     }
     void value(const OBValue& v) {
         switch (v.kind()) {
@@ -67,10 +71,17 @@ public:
             default: byte(TagNull); return;
         }
     }
-    OBData take() { return OBData(std::move(_out)); }
 
 private:
-    std::vector<uint8_t> _out;
+    // Room for n more bytes at the end, growing geometrically.
+    uint8_t* grow(size_t n) {
+        const size_t at = _out.size();
+        if (_out.capacity() < at + n) _out.reserve(std::max(at + n, 2 * _out.capacity()));
+        _out.resize(at + n);
+        return _out.data() + at;
+    }
+
+    std::vector<uint8_t>& _out;
 };
 
 class Reader {
@@ -206,11 +217,18 @@ bool obStoreValueIsStorable(const OBValue& value) {
     }
 }
 
-OBData obStoreEncodeValue(const OBValue& value) {
-    Writer w;
+void obStoreEncodeValueInto(const OBValue& value, std::vector<uint8_t>& out) {
+    out.clear();
+    Writer w(out);
     w.byte(kFormat);
     w.value(value);
-    return w.take();
+}
+
+OBData obStoreEncodeValue(const OBValue& value) {
+    std::vector<uint8_t> out;
+    out.reserve(64);
+    obStoreEncodeValueInto(value, out);
+    return OBData(std::move(out));
 }
 
 std::optional<OBValue> obStoreDecodeValue(const OBData& bytes) {

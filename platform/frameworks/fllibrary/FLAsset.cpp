@@ -8,8 +8,9 @@ namespace {
 
 using namespace fl_asset_detail;
 
-void put(OBDictionary& d, const char* key, const String& v) {
-    if (!v.empty()) d.set(key, v);
+// The getter's string is the snapshot's: moved in, not copied.
+void put(OBDictionary& d, const char* key, String v) {
+    if (!v.empty()) d.set(key, std::move(v));
 }
 void put(OBDictionary& d, const char* key, Bool v) {
     if (v) d.set(key, true);

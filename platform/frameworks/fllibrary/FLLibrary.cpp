@@ -38,12 +38,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 OB_REGISTERS(FLLibrary);
 
@@ -116,6 +116,11 @@ std::vector<Ref<FLLibraryAsset>> assetsForIdentifiers(OBManagedObjectContext* co
 struct AssetIndex {
     std::unordered_map<std::string, FLLibraryAsset*> byAssetID, byTemporaryID;
     std::vector<Ref<FLLibraryAsset>> held;
+    void reserve(size_t count) {
+        byAssetID.reserve(count);
+        byTemporaryID.reserve(count);
+        held.reserve(count);
+    }
     void add(const Ref<FLLibraryAsset>& asset) {
         held.push_back(asset);
         index(asset.get(), asset->assetID(), asset->temporaryAssetID());
@@ -768,26 +773,49 @@ void FLLibrary::libraryDataSource_removeImagesForAsset(OBObject*, OBObject* asse
 void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<SourceSnapshots> answers,
                                bool replaceAll) {
     const auto traits = allTraits();
+    size_t reported = 0;
+    for (const SourceSnapshots& answer : answers) reported += answer.snapshots.size();
     AssetIndex index;
     if (replaceAll) {
-        for (auto& asset : fetchAssets(context, nullptr)) index.add(asset);
+        std::vector<Ref<FLLibraryAsset>> known = fetchAssets(context, nullptr);
+        index.reserve(known.size() + reported);
+        for (auto& asset : known) index.add(asset);
     } else {
         std::set<std::string> ids;
         for (const SourceSnapshots& answer : answers)
             for (const OBDictionary& s : answer.snapshots)
                 for (const char* key : {"assetID", "temporaryAssetID"})
                     if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
+        index.reserve(ids.size());
         for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     }
-    // Recomputed once each, in the order first touched, when every answer is in.
-    std::vector<FLLibraryAsset*> order;
-    std::unordered_set<FLLibraryAsset*> touched;
-    auto touch = [&](FLLibraryAsset* asset) {
-        if (touched.insert(asset).second) order.push_back(asset);
+    // Each touched asset's records as the answers leave them, set once when every answer is in,
+    // then recomputed, in the order first touched; and the last answer that listed it.
+    struct Touched {
+        OBDictionary records;
+        size_t listedBy = SIZE_MAX;
     };
-    for (auto& [source, snapshots] : answers) {
+    std::unordered_map<FLLibraryAsset*, Touched> touched;
+    touched.reserve(reported);
+    std::vector<std::pair<FLLibraryAsset*, Touched*>> order;
+    order.reserve(reported);
+    auto touch = [&](FLLibraryAsset* asset, bool isNew) -> Touched& {
+        auto [it, added] = touched.try_emplace(asset);
+        if (added) {
+            order.emplace_back(asset, &it->second);
+            if (!isNew) it->second.records = recordsOf(asset);  // a new asset has none to read
+        }
+        return it->second;
+    };
+    // Whether the asset holds a record of the source, read without copying its records.
+    auto holdsRecordOf = [&](FLLibraryAsset* asset, const std::string& source) {
+        if (auto it = touched.find(asset); it != touched.end()) return it->second.records.contains(source);
+        const OBValue records = asset->valueForProperty(AssetProperties::of(asset->entity()).records);
+        return records.isDictionary() && records.dictionary().contains(source);
+    };
+    for (size_t answer = 0; answer < answers.size(); ++answer) {
+        auto& [source, snapshots] = answers[answer];
         const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
-        std::unordered_set<FLLibraryAsset*> listed;
         for (OBDictionary& snapshot : snapshots) {
             const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
             if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
@@ -795,38 +823,40 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
             // One asset known by its temporary id and another by its asset id are one book: fold them.
             FLLibraryAsset* other = temporaryID.empty() ? nullptr : index.find("", temporaryID);
             if (asset && other && asset != other) {
-                OBDictionary records = recordsOf(asset);
-                for (const auto& [s, r] : recordsOf(other))
+                OBDictionary& records = touch(asset, false).records;
+                Touched& folded = touch(other, false);
+                for (const auto& [s, r] : folded.records)
                     if (!records.contains(s)) records.set(s, r);
-                setRecords(asset, std::move(records));
-                listed.erase(other);
+                folded.listedBy = SIZE_MAX;
                 context->deleteObject(other);
                 index.byTemporaryID[temporaryID] = asset;
             }
-            if (!asset) {
+            const bool isNew = !asset;
+            if (isNew) {
                 Ref<FLLibraryAsset> made = OBManagedObject::insertNewObjectInContext<FLLibraryAsset>(context);
                 index.held.push_back(made);
                 asset = made.get();
             }
-            OBDictionary records = recordsOf(asset);
-            records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
-            setRecords(asset, std::move(records));
+            Touched& entry = touch(asset, isNew);
+            entry.records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
+            entry.listedBy = answer;
             index.index(asset, assetID, temporaryID);
-            listed.insert(asset);
-            touch(asset);
         }
         if (!replaceAll) continue;
         // A source's full answer: what it no longer lists is gone from it.
         for (const Ref<FLLibraryAsset>& asset : index.held) {
-            if (listed.count(asset.get()) || asset->isDeleted()) continue;
-            OBDictionary records = recordsOf(asset.get());
-            if (!records.erase(source)) continue;
-            setRecords(asset.get(), std::move(records));
-            touch(asset.get());
+            auto it = touched.find(asset.get());
+            if ((it != touched.end() && it->second.listedBy == answer) || asset->isDeleted() ||
+                !holdsRecordOf(asset.get(), source))
+                continue;
+            touch(asset.get(), false).records.erase(source);
         }
     }
-    for (FLLibraryAsset* asset : order)
-        if (!asset->isDeleted()) recompute(asset, traits);
+    for (auto& [asset, entry] : order) {
+        if (asset->isDeleted()) continue;
+        setRecords(asset, std::move(entry->records));
+        recompute(asset, traits);
+    }
 }
 
 void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::string& source,
@@ -861,10 +891,19 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     const std::string knownSource = textOf(stored(FLAssetField_dataSourceIdentifier));
     auto noteOwnership = [&](const std::string& id, int64_t state, const std::string& newSource) {
         if (id.empty() || state == knownState) return;
-        OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
-        if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
-        if (!knownID.empty()) change.set(std::string(FLLibraryOwnershipOldStateKey), knownState);
-        if (!newSource.empty()) change.set(std::string(FLLibraryOwnershipNewDatasourceKey), newSource);
+        // Keys every change shares: a first merge notes one change a book.
+        static const OBDictionaryKey kAssetID = OBDictionaryKey::makeShared(FLLibraryOwnershipAssetIDKey),
+                                     kNewState = OBDictionaryKey::makeShared(FLLibraryOwnershipNewStateKey),
+                                     kOldSource = OBDictionaryKey::makeShared(FLLibraryOwnershipOldDatasourceKey),
+                                     kOldState = OBDictionaryKey::makeShared(FLLibraryOwnershipOldStateKey),
+                                     kNewSource = OBDictionaryKey::makeShared(FLLibraryOwnershipNewDatasourceKey);
+        OBDictionary change;
+        change.reserve(2 + !knownSource.empty() + !knownID.empty() + !newSource.empty());
+        change.set(kAssetID, id);
+        change.set(kNewState, state);
+        if (!knownSource.empty()) change.set(kOldSource, knownSource);
+        if (!knownID.empty()) change.set(kOldState, knownState);
+        if (!newSource.empty()) change.set(kNewSource, newSource);
         _ownershipChanges.push_back(std::move(change));
     };
     if (records.empty()) {
@@ -887,11 +926,15 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
     if (asset->valueForProperty(properties.hidden).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
     auto setIfChanged = [&](const OBPropertyDescription* property, const OBValue& value) {
         const OBValue current = asset->valueForProperty(property);
+        // Most fields of most books are empty on both sides: no comparison needed.
+        if (current.isNull() && value.isNull()) return;
         if (!(current == value) || current.isNull() != value.isNull()) asset->setValue_forProperty(value, property);
     };
     for (size_t field = 0; field < FLAssetFieldCount; ++field)
         setIfChanged(properties.fields[field], merged.fields.value(field));
-    setIfChanged(properties.path, filePathOfURL(text(FLAssetField_url)));
+    static const std::string kNoURL;
+    const OBValue& url = merged.fields.value(FLAssetField_url);
+    setIfChanged(properties.path, filePathOfURL(url.isString() ? url.string() : kNoURL));
     setIfChanged(properties.mergeRank, OBValue(merged.rank));
 }
 
