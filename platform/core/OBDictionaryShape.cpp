@@ -1,5 +1,7 @@
 #include "platform/core/OBDictionaryShape.h"
 
+#include "platform/core/OBSameBytes.h"
+
 namespace {
 
 // Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
@@ -18,10 +20,11 @@ bool isPlain(std::string_view key) {
 OBValue& OBDictionaryShape::slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
     size_t at = _next++;
     // The key of the dictionary before at this place, its text shared rather than made again.
+    // The entries so far are the shape's first ones, which differ from this one: it is not there yet.
     if (_onShape && at < _columns.size()) {
         std::string_view expected = _columns[at].key.view();
-        if (expected.size() == text.size() && (expected.data() == text.data() || expected == text))
-            return dictionary.slot(_columns[at].key);
+        if (expected.size() == text.size() && obSameBytes(expected.data(), text.data(), text.size()))
+            return dictionary.slotForAbsentKey(_columns[at].key);
     }
     if (_onShape) _matched = at;
     _onShape = false;
@@ -36,10 +39,10 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
     Column& column = _columns[_next - 1];
     // An entry whose strings keep differing is made without a look-up, but for one now and then.
     if (column.unshared >= UnsharedBeforeGivingUp && column.unshared++ % OfferEvery != 0) {
-        out = OBValue(text);
+        out = strings.make(text);
         return;
     }
-    if (!column.last.isNull() && column.lastText == text) {
+    if (!column.last.isNull() && column.lastText.size() == text.size() && obSameBytes(column.lastText.data(), text.data(), text.size())) {
         out = column.last;
         column.unshared = 0;
         return;

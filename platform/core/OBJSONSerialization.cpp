@@ -3,9 +3,11 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSameBytes.h"
 #include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBString.h"
+#include "platform/core/OBValueArena.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +64,8 @@ private:
     const char* _end;
     std::deque<Level> _levels;  // [0, _depth) are open; a deque, so that each keeps its place
     size_t _depth = 0;
-    OBSharedStrings _strings;
+    OBValueArena _arena;  // where the document's objects and strings are made
+    OBSharedStrings _strings{&_arena};
     std::string _scratch;  // an escaped string's decoded bytes
 
     bool fail(std::string message) {
@@ -135,7 +138,7 @@ private:
 
     // The text at the reader is `key` in quotes.
     bool follows(std::string_view key) const {
-        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && std::memcmp(_at + 1, key.data(), key.size()) == 0;
+        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && obSameBytes(_at + 1, key.data(), key.size());
     }
 
     bool scalar() {
@@ -354,7 +357,7 @@ private:
         if (!isArray) {
             level.shape = held ? held : &level.ownShape;
             // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
-            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
+            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4), &_arena);
             level.entries = &level.object.mutableDictionary();
             level.shape->begin();
         }

@@ -1,0 +1,54 @@
+#pragma once
+// The count every shared part of a value starts with (a string's text, data, an array, a dictionary,
+// a structure). A part only one value holds is freed without an atomic step; a part made to live for
+// the process (a key every dictionary repeats) is never counted at all.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class OBValueArena;
+
+class OBValueStorage {
+public:
+    OBValueStorage(const OBValueStorage&) = delete;
+    OBValueStorage& operator=(const OBValueStorage&) = delete;
+
+    void retain() const noexcept {
+        if (!_immortal) _count.fetch_add(1, std::memory_order_relaxed);
+    }
+    // True when the reference given up was the last: the caller frees the part.
+    bool release() const noexcept {
+        if (_immortal) return false;
+        // The only holder is the one letting go: nobody can take another reference meanwhile.
+        if (_count.load(std::memory_order_acquire) == 1) return true;
+        return _count.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+    // More than one value holds it (a part that lives for the process counts as held by all).
+    bool isShared() const noexcept { return _immortal || _count.load(std::memory_order_acquire) > 1; }
+
+    // The bytes for a part of `size`: from `arena` where there is one that takes it, else the heap.
+    struct Block {
+        void* memory;
+        bool inArena;
+    };
+    static Block allocate(size_t size, OBValueArena* arena);
+    // Destroys the last reference's part and gives its bytes back.
+    template <class Part>
+    static void destroy(const Part* part) noexcept {
+        bool inArena = part->_inArena;
+        part->~Part();
+        free(const_cast<Part*>(part), inArena);
+    }
+
+protected:
+    explicit OBValueStorage(bool immortal = false, bool inArena = false) noexcept : _immortal(immortal), _inArena(inArena) {}
+    ~OBValueStorage() = default;
+
+private:
+    mutable std::atomic<uint32_t> _count{1};
+    const bool _immortal;
+    const bool _inArena;
+
+    static void free(void* memory, bool inArena) noexcept;
+};
