@@ -42,14 +42,22 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
         out = strings.make(text);
         return;
     }
-    if (!column.last.isNull() && column.lastText.size() == text.size() && obSameBytes(column.lastText.data(), text.data(), text.size())) {
-        out = column.last;
-        column.unshared = 0;
-        return;
+    for (const Recent& recent : column.recent) {
+        if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
+            out = recent.value;
+            column.unshared = 0;
+            return;
+        }
     }
     column.unshared = strings.assignValue(out, text) ? 0 : column.unshared + 1;
-    column.last = out;
-    column.lastText = out.string();
+    remember(column, out);
+}
+
+void OBDictionaryShape::remember(Column& column, const OBValue& string) {
+    Recent& replaced = column.recent[column.nextRecent];
+    column.nextRecent = (column.nextRecent + 1) % RecentCount;
+    replaced.value = string;
+    replaced.text = replaced.value.string();
 }
 
 OBDictionaryShape* OBDictionaryShape::entryShape() {
@@ -69,9 +77,6 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
         Column& column = _columns.emplace_back();
         column.key = entry->first;
         column.plain = isPlain(column.key.view());
-        if (entry->second.isString()) {
-            column.last = entry->second;
-            column.lastText = column.last.string();
-        }
+        if (entry->second.isString()) remember(column, entry->second);
     }
 }

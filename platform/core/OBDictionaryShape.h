@@ -1,8 +1,8 @@
 #pragma once
-// A decoder's memory of the last dictionary it read at one depth: its keys in order and the last
-// string of each entry. The records of a list mostly share their keys and many of their strings (a
+// A decoder's memory of the last dictionary it read at one depth: its keys in order and the last few
+// strings of each entry. The records of a list mostly share their keys and many of their strings (a
 // kind, a phase, a client), so the next record takes each key from the one before without looking
-// for it among its own, and a string equal to the one before it in its entry without a look-up.
+// for it among its own, and a string equal to a recent one of its entry without a look-up.
 // An entry whose strings keep differing (a title, a URL) soon stops being offered to the shared
 // strings, and is offered again now and then in case it has begun to repeat.
 
@@ -39,10 +39,16 @@ public:
     void end(const OBDictionary& dictionary);
 
 private:
+    // One of the last distinct strings of an entry (an entry that takes turns between a few values).
+    struct Recent {
+        OBValue value;          // null while unused
+        std::string_view text;  // its bytes
+    };
+    static constexpr size_t RecentCount = 4;
     struct Column {
         OBDictionaryKey key;
-        OBValue last;           // the entry's string in the dictionary before, else null
-        std::string_view lastText;  // its bytes
+        Recent recent[RecentCount];
+        uint32_t nextRecent = 0;  // the one a new string replaces
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold
         bool plain = false;     // the key has no quote, backslash or control character
         std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
@@ -51,4 +57,6 @@ private:
     size_t _next = 0;      // the entry slot() answers next
     size_t _matched = 0;   // the entries taken on the shape, once it has left it
     bool _onShape = true;  // the dictionary's keys so far are the shape's first ones, in order
+
+    static void remember(Column& column, const OBValue& string);
 };

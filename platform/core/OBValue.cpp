@@ -739,23 +739,12 @@ const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
 
 void OBDictionary::set(OBDictionaryKey key, OBValue value) { slot(std::move(key)) = std::move(value); }
 
-OBValue& OBDictionary::slot(OBDictionaryKey key) {
-    uint64_t bit = keyBit(key.view());
-    size_t i = indexOf(key.view(), bit);
-    if (i < _size) return _data[i].second;
-    return append(std::move(key), bit);
-}
-
-OBValue& OBDictionary::slotForAbsentKey(OBDictionaryKey key) {
-    uint64_t bit = keyBit(key.view());
-    return append(std::move(key), bit);
-}
-
-OBValue& OBDictionary::append(OBDictionaryKey key, uint64_t bit) {
+template <class Key>
+OBValue& OBDictionary::append(Key&& key, uint64_t bit) {
     // The index holds views into the keys, which a reallocation moves.
     bool reallocates = _size == _capacity;
     if (reallocates) reallocate(_capacity ? size_t(_capacity) * 2 : 4);
-    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::forward_as_tuple());
+    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple());
     ++_size;
     _keyMask |= bit;
     if (_size < kIndexThreshold) return added->second;
@@ -763,6 +752,15 @@ OBValue& OBDictionary::append(OBDictionaryKey key, uint64_t bit) {
     else _index->emplace(added->first.view(), _size - 1);
     return added->second;
 }
+
+OBValue& OBDictionary::slot(OBDictionaryKey key) {
+    uint64_t bit = keyBit(key.view());
+    size_t i = indexOf(key.view(), bit);
+    if (i < _size) return _data[i].second;
+    return append(std::move(key), bit);
+}
+
+OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key.view())); }
 
 bool OBDictionary::erase(std::string_view key) {
     size_t i = indexOf(key, keyBit(key));

@@ -267,7 +267,7 @@ public:
     OBValue& slot(OBDictionaryKey key);
     // The same for a key the caller knows is not there (a decoder following the keys of the record
     // before), appended without looking for it.
-    OBValue& slotForAbsentKey(OBDictionaryKey key);
+    OBValue& slotForAbsentKey(const OBDictionaryKey& key);
     bool erase(std::string_view key);
     void clear() noexcept;
     void reserve(size_t count);
@@ -292,7 +292,8 @@ private:
     void rebuildIndex();
     void rebuildKeyMask() noexcept;
     void reallocate(size_t capacity);
-    OBValue& append(OBDictionaryKey key, uint64_t bit);
+    template <class Key>
+    OBValue& append(Key&& key, uint64_t bit);
     void destroyEntries() noexcept;
     // Takes room for `capacity` entries that lives as long as this dictionary and is not its own to free.
     void adoptRoom(Entry* room, size_t capacity) noexcept;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <sys/single_threaded.h>
 
 // Chunks are aligned to their size, so a block finds its chunk from its own address.
 struct OBValueArena::Chunk {
@@ -83,6 +84,12 @@ void* OBValueArena::allocate(size_t size) noexcept {
 
 void OBValueArena::free(void* block) noexcept {
     auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkSize - 1));
+    if (__libc_single_threaded) {
+        uint32_t count = chunk->count.load(std::memory_order_relaxed) - 1;
+        chunk->count.store(count, std::memory_order_relaxed);
+        if (count == 0) destroy(chunk);
+        return;
+    }
     if (chunk->count.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(chunk);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The count every shared part of a value starts with (a string's text, data, an array, a dictionary,
-// a structure). A part only one value holds is freed without an atomic step; a part made to live for
-// the process (a key every dictionary repeats) is never counted at all.
+// a structure). A part only one value holds is freed without an atomic step, and so is every part
+// while the process has one thread; a part made to live for the process (a key every dictionary
+// repeats) is never counted at all.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <sys/single_threaded.h>
 
 class OBValueArena;
 
@@ -15,13 +17,20 @@ public:
     OBValueStorage& operator=(const OBValueStorage&) = delete;
 
     void retain() const noexcept {
-        if (!_immortal) _count.fetch_add(1, std::memory_order_relaxed);
+        if (_immortal) return;
+        if (__libc_single_threaded) _count.store(_count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else _count.fetch_add(1, std::memory_order_relaxed);
     }
     // True when the reference given up was the last: the caller frees the part.
     bool release() const noexcept {
         if (_immortal) return false;
         // The only holder is the one letting go: nobody can take another reference meanwhile.
-        if (_count.load(std::memory_order_acquire) == 1) return true;
+        uint32_t count = _count.load(std::memory_order_acquire);
+        if (count == 1) return true;
+        if (__libc_single_threaded) {
+            _count.store(count - 1, std::memory_order_relaxed);
+            return false;
+        }
         return _count.fetch_sub(1, std::memory_order_acq_rel) == 1;
     }
     // More than one value holds it (a part that lives for the process counts as held by all).
