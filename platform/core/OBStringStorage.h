@@ -5,6 +5,7 @@
 
 #include "platform/core/OBValueStorage.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,12 +30,23 @@ public:
     }
 
     const std::string& text() const noexcept { return _text; }
+    // One of 64 numbers for a text, from its length and its first, middle and last bytes: a dictionary
+    // keeps a bit for each of its keys', so most absent keys are known absent at a glance.
+    static unsigned fingerprintOf(std::string_view text) noexcept {
+        uint64_t n = text.size(), mix = n;
+        if (n) mix |= uint64_t(uint8_t(text[0])) << 8 | uint64_t(uint8_t(text[n / 2])) << 16 | uint64_t(uint8_t(text[n - 1])) << 24;
+        return unsigned((mix * 0x9E3779B97F4A7C15ULL) >> 58);
+    }
+    // This text's, made once.
+    unsigned fingerprint() const noexcept { return _fingerprint; }
 
 private:
-    OBStringStorage(std::string text, bool immortal, bool inArena) : OBValueStorage(immortal, inArena), _text(std::move(text)) {}
+    OBStringStorage(std::string text, bool immortal, bool inArena)
+        : OBValueStorage(immortal, inArena), _text(std::move(text)), _fingerprint(uint8_t(fingerprintOf(_text))) {}
     ~OBStringStorage() = default;
     friend class OBValueStorage;
     static const OBStringStorage* place(std::string text, OBValueArena* arena);
 
     const std::string _text;
+    const uint8_t _fingerprint;
 };

@@ -574,13 +574,9 @@ namespace {
 
 constexpr size_t kIndexThreshold = 32;
 
-// One of 64 bits for a key, from its length and its first, middle and last bytes.
-inline uint64_t keyBit(std::string_view key) noexcept {
-    uint64_t n = key.size();
-    uint64_t mix = n;
-    if (n) mix |= uint64_t(uint8_t(key[0])) << 8 | uint64_t(uint8_t(key[n / 2])) << 16 | uint64_t(uint8_t(key[n - 1])) << 24;
-    return uint64_t(1) << ((mix * 0x9E3779B97F4A7C15ULL) >> 58);
-}
+// A key's bit in a dictionary's mask.
+inline uint64_t keyBit(std::string_view key) noexcept { return uint64_t(1) << OBStringStorage::fingerprintOf(key); }
+inline uint64_t keyBit(const OBDictionaryKey& key) noexcept { return uint64_t(1) << key.storage()->fingerprint(); }
 
 // Keys that share their text are equal at a glance.
 inline bool sameText(std::string_view a, std::string_view b) noexcept {
@@ -708,7 +704,7 @@ size_t OBDictionary::indexOf(std::string_view key, uint64_t bit) const noexcept 
 
 void OBDictionary::rebuildKeyMask() noexcept {
     _keyMask = 0;
-    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first.view());
+    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first);
 }
 
 void OBDictionary::rebuildIndex() {
@@ -754,13 +750,13 @@ OBValue& OBDictionary::append(Key&& key, uint64_t bit) {
 }
 
 OBValue& OBDictionary::slot(OBDictionaryKey key) {
-    uint64_t bit = keyBit(key.view());
+    uint64_t bit = keyBit(key);
     size_t i = indexOf(key.view(), bit);
     if (i < _size) return _data[i].second;
     return append(std::move(key), bit);
 }
 
-OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key.view())); }
+OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
 
 bool OBDictionary::erase(std::string_view key) {
     size_t i = indexOf(key, keyBit(key));
