@@ -32,7 +32,8 @@ using Json = nlohmann::ordered_json;
 // without escapes is taken as a view of the text itself; keys and repeated strings are shared.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : _first(text.data()), _at(text.data()), _end(text.data() + text.size()) {}
+    explicit Reader(std::string_view text)
+        : _first(text.data()), _at(text.data()), _end(text.data() + text.size()), _arena(text.size()) {}
 
     OBValue root;
     std::string error;

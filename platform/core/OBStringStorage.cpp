@@ -15,7 +15,7 @@ thread_local const OBStringStorage* cache[CacheSlots];
 
 const OBStringStorage* OBStringStorage::place(std::string text, OBValueArena* arena) {
     Block block = allocate(sizeof(OBStringStorage), arena);
-    return new (block.memory) OBStringStorage(std::move(text), false, block.inArena);
+    return new (block.memory) OBStringStorage(std::move(text), false, block.arenaOffset);
 }
 
 const OBStringStorage* OBStringStorage::make(std::string_view text, OBValueArena* arena) { return place(std::string(text), arena); }
@@ -23,7 +23,7 @@ const OBStringStorage* OBStringStorage::make(std::string_view text, OBValueArena
 const OBStringStorage* OBStringStorage::make(std::string&& text) { return place(std::move(text), nullptr); }
 
 const OBStringStorage* OBStringStorage::empty() noexcept {
-    static const auto* storage = new OBStringStorage(std::string(), true, false);
+    static const auto* storage = new OBStringStorage(std::string(), true, 0);
     return storage;
 }
 
@@ -44,7 +44,7 @@ const OBStringStorage* OBStringStorage::interned(std::string_view text) {
     auto found = table->find(text);
     if (found != table->end()) return cached = found->second;
     if (table->size() >= MaximumInternedCount) return nullptr;
-    const auto* made = new OBStringStorage(std::string(text), true, false);
+    const auto* made = new OBStringStorage(std::string(text), true, 0);
     table->emplace(made->_text, made);
     return cached = made;
 }

@@ -41,8 +41,8 @@ public:
     unsigned fingerprint() const noexcept { return _fingerprint; }
 
 private:
-    OBStringStorage(std::string text, bool immortal, bool inArena)
-        : OBValueStorage(immortal, inArena), _text(std::move(text)), _fingerprint(uint8_t(fingerprintOf(_text))) {}
+    OBStringStorage(std::string text, bool immortal, uint16_t arenaOffset)
+        : OBValueStorage(immortal, arenaOffset), _text(std::move(text)), _fingerprint(uint8_t(fingerprintOf(_text))) {}
     ~OBStringStorage() = default;
     friend class OBValueStorage;
     static const OBStringStorage* place(std::string text, OBValueArena* arena);

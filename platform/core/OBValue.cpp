@@ -122,20 +122,20 @@ std::string formatDate(OBDate date) {
 // The parts the other kinds share, each made by make() and freed by OBValueStorage::destroy. A
 // dictionary's part may have room for its entries after it, in the same block.
 struct OBValue::DataStorage : OBValueStorage {
-    DataStorage(bool inArena, OBData d) : OBValueStorage(false, inArena), data(std::move(d)) {}
+    DataStorage(uint16_t arenaOffset, OBData d) : OBValueStorage(false, arenaOffset), data(std::move(d)) {}
     const OBData data;
 };
 struct OBValue::ArrayStorage : OBValueStorage {
-    ArrayStorage(bool inArena, OBArray a) : OBValueStorage(false, inArena), array(std::move(a)) {}
+    ArrayStorage(uint16_t arenaOffset, OBArray a) : OBValueStorage(false, arenaOffset), array(std::move(a)) {}
     OBArray array;  // changed only while one value holds it
 };
 struct OBValue::DictionaryStorage : OBValueStorage {
-    DictionaryStorage(bool inArena, OBDictionary d) : OBValueStorage(false, inArena), dictionary(std::move(d)) {}
+    DictionaryStorage(uint16_t arenaOffset, OBDictionary d) : OBValueStorage(false, arenaOffset), dictionary(std::move(d)) {}
     OBDictionary dictionary;  // changed only while one value holds it
 };
 struct OBValue::StructStorage : OBValueStorage {
-    StructStorage(bool inArena, std::string e, std::vector<uint8_t> b)
-        : OBValueStorage(false, inArena), encoding(std::move(e)), bytes(std::move(b)) {}
+    StructStorage(uint16_t arenaOffset, std::string e, std::vector<uint8_t> b)
+        : OBValueStorage(false, arenaOffset), encoding(std::move(e)), bytes(std::move(b)) {}
     const std::string encoding;
     const std::vector<uint8_t> bytes;
 };
@@ -151,7 +151,7 @@ const S& part(const OBValueStorage* shared) noexcept {
 template <class S, class... Args>
 S* makePart(size_t size, OBValueArena* arena, Args&&... args) {
     OBValueStorage::Block block = OBValueStorage::allocate(size, arena);
-    return new (block.memory) S(block.inArena, std::forward<Args>(args)...);
+    return new (block.memory) S(block.arenaOffset, std::forward<Args>(args)...);
 }
 
 }  // namespace

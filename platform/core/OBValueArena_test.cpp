@@ -53,19 +53,25 @@ TEST(OBValueArena, ValuesOutliveTheirArenaAndAreFreedPartByPartFromAnyThread) {
     EXPECT_EQ(changed["id"].intValue(), 3);
 }
 
-TEST(OBValueArena, APartPastTheLargestBlockComesFromTheHeap) {
-    OBValueArena arena;
-    EXPECT_EQ(arena.allocate(0), nullptr);
-    EXPECT_EQ(arena.allocate(OBValueArena::MaximumBlock + 1), nullptr);
-    void* block = arena.allocate(OBValueArena::MaximumBlock);
-    ASSERT_NE(block, nullptr);
-    OBValueArena::free(block);
+TEST(OBValueArena, ASmallDocumentTakesASmallChunkAndAPartPastTheLargestBlockComesFromTheHeap) {
+    OBValueArena arena(100);
+    EXPECT_EQ(arena.allocate(0).memory, nullptr);
+    EXPECT_EQ(arena.allocate(OBValueArena::MaximumBlock + 1).memory, nullptr);
+    // The first chunk is the smallest: two blocks of a third of it cannot share it.
+    OBValueArena::Block first = arena.allocate(OBValueArena::MinimumChunk / 3), second = arena.allocate(OBValueArena::MinimumChunk / 3);
+    ASSERT_NE(first.memory, nullptr);
+    ASSERT_NE(second.memory, nullptr);
+    EXPECT_NE(first.offset, 0);
+    EXPECT_LT(size_t(first.offset) * 16, OBValueArena::MinimumChunk);
+    OBValueArena::Block large = arena.allocate(OBValueArena::MaximumBlock);
+    ASSERT_NE(large.memory, nullptr);
+    for (OBValueArena::Block block : {first, second, large}) OBValueArena::free(block.memory, block.offset);
 
     // A dictionary too large for a chunk is made all the same and acts as any.
-    OBValue large = OBValue::dictionaryWithCapacity(OBValueArena::MaximumBlock, &arena);
-    OBDictionary& entries = large.mutableDictionary();
+    OBValue dictionary = OBValue::dictionaryWithCapacity(OBValueArena::MaximumBlock, &arena);
+    OBDictionary& entries = dictionary.mutableDictionary();
     for (int i = 0; i < 2000; ++i) entries.set("key " + std::to_string(i), i);
-    EXPECT_EQ(large.count(), 2000u);
-    EXPECT_EQ(large["key 1999"].intValue(), 1999);
+    EXPECT_EQ(dictionary.count(), 2000u);
+    EXPECT_EQ(dictionary["key 1999"].intValue(), 1999);
     EXPECT_EQ(OBValue::stringIn(std::string(100000, 'x'), &arena).count(), 100000u);
 }

@@ -5,12 +5,14 @@
 #include <new>
 
 OBValueStorage::Block OBValueStorage::allocate(size_t size, OBValueArena* arena) {
-    if (arena)
-        if (void* memory = arena->allocate(size)) return {memory, true};
-    return {::operator new(size), false};
+    if (arena) {
+        OBValueArena::Block block = arena->allocate(size);
+        if (block.memory) return {block.memory, block.offset};
+    }
+    return {::operator new(size), 0};
 }
 
-void OBValueStorage::free(void* memory, bool inArena) noexcept {
-    if (inArena) OBValueArena::free(memory);
+void OBValueStorage::free(void* memory, uint16_t arenaOffset) noexcept {
+    if (arenaOffset) OBValueArena::free(memory, arenaOffset);
     else ::operator delete(memory);
 }

@@ -39,25 +39,26 @@ public:
     // The bytes for a part of `size`: from `arena` where there is one that takes it, else the heap.
     struct Block {
         void* memory;
-        bool inArena;
+        uint16_t arenaOffset;  // where it sits in an arena's chunk; 0 for the heap
     };
     static Block allocate(size_t size, OBValueArena* arena);
     // Destroys the last reference's part and gives its bytes back.
     template <class Part>
     static void destroy(const Part* part) noexcept {
-        bool inArena = part->_inArena;
+        uint16_t arenaOffset = part->_arenaOffset;
         part->~Part();
-        free(const_cast<Part*>(part), inArena);
+        free(const_cast<Part*>(part), arenaOffset);
     }
 
 protected:
-    explicit OBValueStorage(bool immortal = false, bool inArena = false) noexcept : _immortal(immortal), _inArena(inArena) {}
+    explicit OBValueStorage(bool immortal = false, uint16_t arenaOffset = 0) noexcept
+        : _immortal(immortal), _arenaOffset(arenaOffset) {}
     ~OBValueStorage() = default;
 
 private:
     mutable std::atomic<uint32_t> _count{1};
     const bool _immortal;
-    const bool _inArena;
+    const uint16_t _arenaOffset;
 
-    static void free(void* memory, bool inArena) noexcept;
+    static void free(void* memory, uint16_t arenaOffset) noexcept;
 };

@@ -24,7 +24,7 @@ struct Reader {
     const char* p;
     const char* end;
     std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
-    OBValueArena arena{};       // where the frame's dictionaries and strings are made
+    OBValueArena arena{size_t(end - p)};  // where the frame's dictionaries and strings are made
     OBSharedStrings strings{&arena};  // the strings the frame repeats, made once
     // The last dictionary read at each depth; a deque, so a deeper one added keeps their places.
     std::deque<OBDictionaryShape> shapes{};
