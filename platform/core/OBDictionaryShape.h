@@ -27,6 +27,8 @@ public:
     const OBDictionaryKey* nextPlainKey() const noexcept {
         return _onShape && _next < _columns.size() && _columns[_next].plain ? &_columns[_next].key : nullptr;
     }
+    // The entry for the key nextPlainKey() answered, once the reader has found it next in its text.
+    OBValue& slotForNextKey(OBDictionary& dictionary) { return dictionary.slotForAbsentKey(_columns[_next++].key); }
     // The entry of `dictionary` (the one begun, empty then) for the key `text`, appended for a new key.
     OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings);
     // Sets `out`, the entry slot() answered last, to the string `text`.
