@@ -17,15 +17,8 @@ bool isPlain(std::string_view key) {
 
 }  // namespace
 
-OBValue& OBDictionaryShape::slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
+OBValue& OBDictionaryShape::slotOffShape(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
     size_t at = _next++;
-    // The key of the dictionary before at this place, its text shared rather than made again.
-    // The entries so far are the shape's first ones, which differ from this one: it is not there yet.
-    if (_onShape && at < _columns.size()) {
-        std::string_view expected = _columns[at].key.view();
-        if (expected.size() == text.size() && obSameBytes(expected.data(), text.data(), text.size()))
-            return dictionary.slotForAbsentKey(_columns[at].key);
-    }
     if (_onShape) _matched = at;
     _onShape = false;
     return dictionary.slot(strings.key(text));
@@ -76,7 +69,9 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
     {
         Column& column = _columns.emplace_back();
         column.key = entry->first;
-        column.plain = isPlain(column.key.view());
+        column.text = column.key.view();
+        column.plain = isPlain(column.text);
         if (entry->second.isString()) remember(column, entry->second);
     }
+    _count = _columns.size();
 }

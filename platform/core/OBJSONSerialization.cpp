@@ -122,7 +122,7 @@ private:
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
         Level& level = *_top;
-        if (const OBDictionaryKey* expected = level.shape->nextPlainKey(); expected && follows(expected->view())) {
+        if (const std::string_view* expected = level.shape->nextPlainKey(); expected && follows(*expected)) {
             // The key of the object before at this place, quoted as it stands: taken without reading it again.
             _at += expected->size() + 2;
             level.slot = &level.shape->slotForNextKey(*level.entries);
