@@ -459,7 +459,7 @@ public:
             auto found = _sizes.find(shared);
             if (found != _sizes.end()) return found->second;
         }
-        uint64_t size = sizeof(OBValue);
+        uint64_t size = OBValueExpandedElementSize;
         switch (v.kind()) {
             case OBValue::Kind::String:
             case OBValue::Kind::Data: size = add(size, v.count()); break;
@@ -470,7 +470,7 @@ public:
                 break;
             case OBValue::Kind::Dictionary:
                 for (const auto& [k, e] : v.dictionary())
-                    if ((size = add(add(size, sizeof(OBValue) + k.size()), of(e))) > _limit) break;
+                    if ((size = add(add(size, OBValueExpandedElementSize + k.size()), of(e))) > _limit) break;
                 break;
             default: break;
         }

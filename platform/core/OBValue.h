@@ -31,6 +31,9 @@ using OBArray = std::vector<OBValue>;
 // value to (see OBValue::expandedSize): a few hundred bytes of binary property list whose objects
 // share one another level after level stand for more elements than any memory holds.
 inline constexpr uint64_t OBValueMaximumExpandedSize = uint64_t(256) << 20;
+// What an element counts for in that size (a value's size when the bound was set, kept so that the
+// bound lets through the same values whatever a value takes now).
+inline constexpr uint64_t OBValueExpandedElementSize = 24;
 
 class OBValue {
 public:
@@ -197,7 +200,7 @@ public:
     // that must stay linear visits it once and reuses what it made of it.
     const void* sharedStorage() const noexcept;
     // The bytes the value takes with every element held apart, counting a shared element as often
-    // as it is reached: sizeof(OBValue) an element, plus the bytes of its string, data, structure or
+    // as it is reached: OBValueExpandedElementSize an element, plus the bytes of its string, data, structure or
     // dictionary key. Linear in the distinct elements; past `limit` it stops and answers limit + 1.
     uint64_t expandedSize(uint64_t limit) const;
     bool expandsPast(uint64_t limit) const { return expandedSize(limit) > limit; }
