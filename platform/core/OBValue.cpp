@@ -172,6 +172,8 @@ void OBValue::release() noexcept {
     }
 }
 
+OBValue::OBValue(OBObject* held, AdoptObject) noexcept : _kind(held ? Kind::Object : Kind::Null) { _u.object = held; }
+
 OBDictionaryKey OBValue::asKey() const {
     if (_kind != Kind::String) return {};
     return OBDictionaryKey::sharing(static_cast<const OBStringStorage*>(_u.shared));

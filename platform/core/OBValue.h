@@ -66,12 +66,7 @@ public:
     OBValue(OBDictionary d);
     template <class T>
         requires std::is_base_of_v<OBObject, T>
-    OBValue(Ref<T> o) noexcept {
-        if (OBObject* held = o.leak()) {
-            _u.object = held;
-            _kind = Kind::Object;
-        }
-    }
+    OBValue(Ref<T> o) noexcept : OBValue(static_cast<OBObject*>(o.leak()), AdoptObject{}) {}
     template <class T>
         requires std::is_base_of_v<OBObject, T>
     OBValue(T* o) noexcept : OBValue(Ref<T>(o)) {}
@@ -229,6 +224,10 @@ private:
     char _encoding = 0;  // an integer's or a real's encoding
 
     OBValue(int64_t bits, char encoding) noexcept : _kind(Kind::Integer), _encoding(encoding) { _u.i = bits; }
+    // Takes over a reference to `held` that the caller owns (null makes a null value). Out of line: inlined
+    // into a vector's growth, its stores draw a false overflow warning from the compiler.
+    struct AdoptObject {};
+    OBValue(OBObject* held, AdoptObject) noexcept;
     // Takes over a reference to `text` that the caller owns.
     explicit OBValue(const OBStringStorage* text) noexcept : _kind(Kind::String) { _u.shared = text; }
 
