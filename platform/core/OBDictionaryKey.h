@@ -1,75 +1,55 @@
 #pragma once
-// A dictionary's key. A short key lives in place, as a string keeps it; a longer one can share its
-// text with other keys and with string values, so a decoder that meets the same key in every record
-// of a list makes its text once and each record's entry only holds one more reference to it.
+// A dictionary's key: a pointer to its text, which keys and string values share. A short text keys
+// repeat comes from the process's table, so making such a key again allocates nothing and copying it
+// counts nothing; a decoder that meets the same key in every record of a list makes its text once.
 // Reads as a `const std::string&`, so callers use a key as they would a string.
+
+#include "platform/core/OBStringStorage.h"
 
 #include <compare>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class OBDictionaryKey {
 public:
-    using Shared = std::shared_ptr<const std::string>;
-
-    OBDictionaryKey() noexcept : _text() {}
-    OBDictionaryKey(std::string text) noexcept : _text(std::move(text)) {}
-    OBDictionaryKey(std::string_view text) : _text(text) {}
-    OBDictionaryKey(const char* text) : _text(text ? text : "") {}
-    // Holds the shared text itself (a null text reads as "").
-    explicit OBDictionaryKey(Shared text) noexcept;
-    // A key for many dictionaries to hold: a text longer than a string keeps in place is made
-    // shared, so each copy of the key costs a reference, not the text.
-    static OBDictionaryKey makeShared(std::string_view text);
-    // The longest text a key keeps in place at no cost.
-    static size_t inPlaceLength() noexcept;
-
-    OBDictionaryKey(const OBDictionaryKey& other) : _isShared(other._isShared) {
-        if (_isShared) new (&_shared) Shared(other._shared);
-        else new (&_text) std::string(other._text);
+    OBDictionaryKey() noexcept : _s(OBStringStorage::empty()) {}
+    OBDictionaryKey(std::string text) : _s(text.size() > OBStringStorage::MaximumInternedLength ? OBStringStorage::make(std::move(text)) : OBStringStorage::intern(text)) {}
+    OBDictionaryKey(std::string_view text) : _s(OBStringStorage::intern(text)) {}
+    OBDictionaryKey(const char* text) : _s(OBStringStorage::intern(text ? std::string_view(text) : std::string_view())) {}
+    // Takes over a reference to `text` that the caller owns.
+    static OBDictionaryKey adopt(const OBStringStorage* text) noexcept { return OBDictionaryKey(text); }
+    // Shares `text`, taking a reference of its own.
+    static OBDictionaryKey sharing(const OBStringStorage* text) noexcept {
+        text->retain();
+        return OBDictionaryKey(text);
     }
-    OBDictionaryKey(OBDictionaryKey&& other) noexcept : _isShared(other._isShared) {
-        if (!_isShared) {
-            new (&_text) std::string(std::move(other._text));
-            return;
-        }
-        new (&_shared) Shared(std::move(other._shared));
-        other.becomeEmpty();
-    }
-    OBDictionaryKey& operator=(const OBDictionaryKey& other) {
-        if (this != &other) *this = OBDictionaryKey(other);
+    // A key for many dictionaries to hold; every key shares its text now, so the same as the constructor.
+    static OBDictionaryKey makeShared(std::string_view text) { return OBDictionaryKey(text); }
+
+    OBDictionaryKey(const OBDictionaryKey& other) noexcept : _s(other._s) { _s->retain(); }
+    OBDictionaryKey(OBDictionaryKey&& other) noexcept : _s(std::exchange(other._s, OBStringStorage::empty())) {}
+    OBDictionaryKey& operator=(const OBDictionaryKey& other) noexcept {
+        other._s->retain();
+        OBStringStorage::release(std::exchange(_s, other._s));
         return *this;
     }
     OBDictionaryKey& operator=(OBDictionaryKey&& other) noexcept {
-        if (this == &other) return *this;
-        if (!_isShared && !other._isShared) {
-            _text = std::move(other._text);
-            return *this;
-        }
-        destroy();
-        _isShared = other._isShared;
-        if (!_isShared) {
-            new (&_text) std::string(std::move(other._text));
-            return *this;
-        }
-        new (&_shared) Shared(std::move(other._shared));
-        other.becomeEmpty();
+        if (this != &other) OBStringStorage::release(std::exchange(_s, std::exchange(other._s, OBStringStorage::empty())));
         return *this;
     }
-    ~OBDictionaryKey() { destroy(); }
+    ~OBDictionaryKey() { OBStringStorage::release(_s); }
 
-    const std::string& str() const noexcept { return _isShared ? *_shared : _text; }
+    const std::string& str() const noexcept { return _s->text(); }
     std::string_view view() const noexcept { return str(); }
     operator const std::string&() const noexcept { return str(); }
     operator std::string_view() const noexcept { return str(); }
 
-    // The shared text, or null for a key held in place.
-    const Shared* shared() const noexcept { return _isShared ? &_shared : nullptr; }
+    // The shared text, for a value to hold the same one.
+    const OBStringStorage* storage() const noexcept { return _s; }
 
     size_t size() const noexcept { return str().size(); }
     size_t length() const noexcept { return str().size(); }
@@ -115,22 +95,9 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const OBDictionaryKey& key);
 
 private:
-    union {
-        std::string _text;
-        Shared _shared;
-    };
-    bool _isShared = false;
+    explicit OBDictionaryKey(const OBStringStorage* text) noexcept : _s(text) {}
 
-    void destroy() noexcept {
-        if (_isShared) _shared.~Shared();
-        else _text.~basic_string();
-    }
-    // A key moved from reads as "", as a moved-from string would.
-    void becomeEmpty() noexcept {
-        destroy();
-        new (&_text) std::string();
-        _isShared = false;
-    }
+    const OBStringStorage* _s;
 };
 
 template <>

@@ -24,35 +24,37 @@ std::vector<const char*> firstKeyTexts(const OBValue& list) {
 
 }  // namespace
 
-TEST(OBDictionaryKey, ReadsAsItsTextWhetherHeldInPlaceOrShared) {
+TEST(OBDictionaryKey, ReadsAsItsTextHoweverMadeAndSharesItWithValues) {
     OBValue text{longKey};
     struct Case {
         OBDictionaryKey key;
         std::string text;
-        bool shared;
     };
     std::vector<Case> cases;
-    cases.push_back({OBDictionaryKey(), "", false});
-    cases.push_back({OBDictionaryKey("kind"), "kind", false});
-    cases.push_back({OBDictionaryKey(std::string("with\0nul", 8)), std::string("with\0nul", 8), false});
-    cases.push_back({text.asKey(), longKey, true});
-    cases.push_back({OBValue(std::string("short")).asKey(), "short", false});
-    cases.push_back({OBValue(7).asKey(), "", false});
-    cases.push_back({OBDictionaryKey(OBDictionaryKey::Shared()), "", false});
+    cases.push_back({OBDictionaryKey(), ""});
+    cases.push_back({OBDictionaryKey("kind"), "kind"});
+    cases.push_back({OBDictionaryKey(std::string("with\0nul", 8)), std::string("with\0nul", 8)});
+    cases.push_back({text.asKey(), longKey});
+    cases.push_back({OBValue(std::string("short")).asKey(), "short"});
+    cases.push_back({OBValue(7).asKey(), ""});
+    cases.push_back({OBDictionaryKey(std::string(200, 'k')), std::string(200, 'k')});
     for (const Case& c : cases) {
         EXPECT_EQ(c.key.str(), c.text);
         EXPECT_EQ(c.key.view(), std::string_view(c.text));
         EXPECT_EQ(c.key.size(), c.text.size());
-        EXPECT_EQ(c.key.shared() != nullptr, c.shared) << c.text;
         EXPECT_TRUE(c.key == c.text && c.text == c.key && c.key == std::string_view(c.text) && c.key == c.key);
         EXPECT_EQ(std::hash<OBDictionaryKey>()(c.key), std::hash<std::string>()(c.text));
         std::ostringstream out;
         out << c.key;
         EXPECT_EQ(out.str(), c.text);
     }
-    // A shared key and the value share one text; a value made back from the key does too.
+    // A key made from a value and the value share one text; a value made back from the key does too.
     EXPECT_EQ(cases[3].key.data(), text.string().data());
     EXPECT_EQ(OBValue(cases[3].key).string().data(), text.string().data());
+    // Short keys made anywhere share the process's text; a long one has its own.
+    EXPECT_EQ(OBDictionaryKey(std::string("kind")).data(), cases[1].key.data());
+    EXPECT_EQ(OBDictionaryKey::makeShared(longKey).data(), OBDictionaryKey(longKey).data());
+    EXPECT_NE(OBDictionaryKey(std::string(200, 'k')).data(), cases[6].key.data());
     EXPECT_TRUE(OBDictionaryKey("a") < OBDictionaryKey("b") && OBDictionaryKey("b") > "a" && "a" + OBDictionaryKey("b") == "ab");
 }
 
@@ -67,7 +69,7 @@ TEST(OBDictionaryKey, CopiesAndMovesLeaveEachKeyWhole) {
     OBDictionaryKey moved = std::move(copy);
     EXPECT_EQ(moved, longKey);
     EXPECT_EQ(copy, "");  // NOLINT(bugprone-use-after-move): a moved-from key still reads
-    EXPECT_EQ(copy.shared(), nullptr);
+    EXPECT_EQ(copy.storage(), OBStringStorage::empty());
     inPlace = std::move(moved);
     EXPECT_EQ(inPlace, longKey);
     EXPECT_EQ(moved, "");  // NOLINT(bugprone-use-after-move)

@@ -1,5 +1,7 @@
 #include "platform/core/OBDictionaryShape.h"
 
+#include "platform/core/OBSameBytes.h"
+
 namespace {
 
 // Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
@@ -15,14 +17,8 @@ bool isPlain(std::string_view key) {
 
 }  // namespace
 
-OBValue& OBDictionaryShape::slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
+OBValue& OBDictionaryShape::slotOffShape(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
     size_t at = _next++;
-    // The key of the dictionary before at this place, its text shared rather than made again.
-    if (_onShape && at < _columns.size()) {
-        std::string_view expected = _columns[at].key.view();
-        if (expected.size() == text.size() && (expected.data() == text.data() || expected == text))
-            return dictionary.slot(_columns[at].key);
-    }
     if (_onShape) _matched = at;
     _onShape = false;
     return dictionary.slot(strings.key(text));
@@ -36,17 +32,25 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
     Column& column = _columns[_next - 1];
     // An entry whose strings keep differing is made without a look-up, but for one now and then.
     if (column.unshared >= UnsharedBeforeGivingUp && column.unshared++ % OfferEvery != 0) {
-        out = OBValue(text);
+        out = strings.make(text);
         return;
     }
-    if (!column.last.isNull() && column.lastText == text) {
-        out = column.last;
-        column.unshared = 0;
-        return;
+    for (const Recent& recent : column.recent) {
+        if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
+            out = recent.value;
+            column.unshared = 0;
+            return;
+        }
     }
     column.unshared = strings.assignValue(out, text) ? 0 : column.unshared + 1;
-    column.last = out;
-    column.lastText = out.string();
+    remember(column, out);
+}
+
+void OBDictionaryShape::remember(Column& column, const OBValue& string) {
+    Recent& replaced = column.recent[column.nextRecent];
+    column.nextRecent = (column.nextRecent + 1) % RecentCount;
+    replaced.value = string;
+    replaced.text = replaced.value.string();
 }
 
 OBDictionaryShape* OBDictionaryShape::entryShape() {
@@ -65,10 +69,9 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
     {
         Column& column = _columns.emplace_back();
         column.key = entry->first;
-        column.plain = isPlain(column.key.view());
-        if (entry->second.isString()) {
-            column.last = entry->second;
-            column.lastText = column.last.string();
-        }
+        column.text = column.key.view();
+        column.plain = isPlain(column.text);
+        if (entry->second.isString()) remember(column, entry->second);
     }
+    _count = _columns.size();
 }

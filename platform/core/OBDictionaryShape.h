@@ -1,11 +1,12 @@
 #pragma once
-// A decoder's memory of the last dictionary it read at one depth: its keys in order and the last
-// string of each entry. The records of a list mostly share their keys and many of their strings (a
+// A decoder's memory of the last dictionary it read at one depth: its keys in order and the last few
+// strings of each entry. The records of a list mostly share their keys and many of their strings (a
 // kind, a phase, a client), so the next record takes each key from the one before without looking
-// for it among its own, and a string equal to the one before it in its entry without a look-up.
+// for it among its own, and a string equal to a recent one of its entry without a look-up.
 // An entry whose strings keep differing (a title, a URL) soon stops being offered to the shared
 // strings, and is offered again now and then in case it has begun to repeat.
 
+#include "platform/core/OBSameBytes.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBValue.h"
 
@@ -24,11 +25,24 @@ public:
     // The key the shape has next while the dictionary follows it, if it is one that text (JSON, with its
     // quotes and escapes) writes byte for byte as it is; else null. A reader that finds it next in its
     // text passes it to slot() without decoding it.
-    const OBDictionaryKey* nextPlainKey() const noexcept {
-        return _onShape && _next < _columns.size() && _columns[_next].plain ? &_columns[_next].key : nullptr;
+    const std::string_view* nextPlainKey() const noexcept {
+        return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].text : nullptr;
     }
-    // The entry of `dictionary` (the one begun) for the key `text`, appended for a new key.
-    OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings);
+    // The entry for the key nextPlainKey() answered, once the reader has found it next in its text.
+    OBValue& slotForNextKey(OBDictionary& dictionary) { return dictionary.slotForAbsentKey(_columns[_next++].key); }
+    // The entry of `dictionary` (the one begun, empty then) for the key `text`, appended for a new key.
+    OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
+        // The key of the dictionary before at this place, its text shared rather than made again. The
+        // entries so far are the shape's first ones, which differ from this one: it is not there yet.
+        if (_onShape && _next < _count) {
+            const Column& column = _columns[_next];
+            if (column.text.size() == text.size() && obSameBytes(column.text.data(), text.data(), text.size())) {
+                ++_next;
+                return dictionary.slotForAbsentKey(column.key);
+            }
+        }
+        return slotOffShape(dictionary, text, strings);
+    }
     // Sets `out`, the entry slot() answered last, to the string `text`.
     void assignString(OBValue& out, std::string_view text, OBSharedStrings& strings);
     // The shape for a dictionary that is the value of the entry slot() answered last, while the dictionary
@@ -39,16 +53,27 @@ public:
     void end(const OBDictionary& dictionary);
 
 private:
+    // One of the last distinct strings of an entry (an entry that takes turns between a few values).
+    struct Recent {
+        OBValue value;          // null while unused
+        std::string_view text;  // its bytes
+    };
+    static constexpr size_t RecentCount = 4;
     struct Column {
         OBDictionaryKey key;
-        OBValue last;           // the entry's string in the dictionary before, else null
-        std::string_view lastText;  // its bytes
-        uint32_t unshared = 0;  // strings in a row the shared strings did not hold
+        std::string_view text;  // the key's, at hand
         bool plain = false;     // the key has no quote, backslash or control character
+        Recent recent[RecentCount];
+        uint32_t nextRecent = 0;  // the one a new string replaces
+        uint32_t unshared = 0;  // strings in a row the shared strings did not hold
         std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
     };
     std::vector<Column> _columns;
+    size_t _count = 0;     // of the columns, at hand
     size_t _next = 0;      // the entry slot() answers next
     size_t _matched = 0;   // the entries taken on the shape, once it has left it
     bool _onShape = true;  // the dictionary's keys so far are the shape's first ones, in order
+
+    OBValue& slotOffShape(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings);
+    static void remember(Column& column, const OBValue& string);
 };

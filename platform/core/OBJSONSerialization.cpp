@@ -3,9 +3,11 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBSameBytes.h"
 #include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBString.h"
+#include "platform/core/OBValueArena.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +32,8 @@ using Json = nlohmann::ordered_json;
 // without escapes is taken as a view of the text itself; keys and repeated strings are shared.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : _first(text.data()), _at(text.data()), _end(text.data() + text.size()) {}
+    explicit Reader(std::string_view text)
+        : _first(text.data()), _at(text.data()), _end(text.data() + text.size()), _arena(text.size()) {}
 
     OBValue root;
     std::string error;
@@ -62,7 +65,9 @@ private:
     const char* _end;
     std::deque<Level> _levels;  // [0, _depth) are open; a deque, so that each keeps its place
     size_t _depth = 0;
-    OBSharedStrings _strings;
+    Level* _top = nullptr;  // the innermost open one, kept rather than indexed for every value
+    OBValueArena _arena;  // where the document's objects and strings are made
+    OBSharedStrings _strings{&_arena};
     std::string _scratch;  // an escaped string's decoded bytes
 
     bool fail(std::string message) {
@@ -97,7 +102,7 @@ private:
                 if (_depth == 0) return true;
                 skipSpace();
                 if (_at == _end) return fail("unexpected end of text");
-                Level& level = _levels[_depth - 1];
+                Level& level = *_top;
                 char next = *_at++;
                 if (next == ',') {
                     skipSpace();
@@ -116,11 +121,11 @@ private:
     // A key and its colon; the value follows.
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
-        Level& level = _levels[_depth - 1];
-        if (const OBDictionaryKey* expected = level.shape->nextPlainKey(); expected && follows(expected->view())) {
+        Level& level = *_top;
+        if (const std::string_view* expected = level.shape->nextPlainKey(); expected && follows(*expected)) {
             // The key of the object before at this place, quoted as it stands: taken without reading it again.
             _at += expected->size() + 2;
-            level.slot = &level.shape->slot(*level.entries, expected->view(), _strings);
+            level.slot = &level.shape->slotForNextKey(*level.entries);
         } else {
             std::string_view text;
             if (!string(text)) return false;
@@ -135,7 +140,7 @@ private:
 
     // The text at the reader is `key` in quotes.
     bool follows(std::string_view key) const {
-        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && std::memcmp(_at + 1, key.data(), key.size()) == 0;
+        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && obSameBytes(_at + 1, key.data(), key.size());
     }
 
     bool scalar() {
@@ -143,8 +148,8 @@ private:
             case '"': {
                 std::string_view text;
                 if (!string(text)) return false;
-                if (_depth > 0 && !_levels[_depth - 1].isArray) {
-                    Level& level = _levels[_depth - 1];
+                if (_top && !_top->isArray) {
+                    Level& level = *_top;
                     level.shape->assignString(*level.slot, text, _strings);
                 }
                 else add(_strings.value(text));
@@ -339,7 +344,7 @@ private:
             root = std::move(v);
             return true;
         }
-        Level& level = _levels[_depth - 1];
+        Level& level = *_top;
         if (level.isArray) level.items.push_back(std::move(v));
         else *level.slot = std::move(v);
         return true;
@@ -348,13 +353,14 @@ private:
         if (_depth >= size_t(OBJSONMaximumDepth)) return fail("JSON text is nested too deeply");
         if (_levels.size() == _depth) _levels.emplace_back();
         OBDictionaryShape* held = nullptr;
-        if (!isArray && _depth > 0 && !_levels[_depth - 1].isArray) held = _levels[_depth - 1].shape->entryShape();
+        if (!isArray && _top && !_top->isArray) held = _top->shape->entryShape();
         Level& level = _levels[_depth++];
+        _top = &level;
         level.isArray = isArray;
         if (!isArray) {
             level.shape = held ? held : &level.ownShape;
             // An entry takes four bytes of text at the least ("":0), so the room stays within the text's bounds.
-            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4));
+            level.object = OBValue::dictionaryWithCapacity(std::min(level.lastCount, size_t(_end - _at) / 4), &_arena);
             level.entries = &level.object.mutableDictionary();
             level.shape->begin();
         }
@@ -362,6 +368,7 @@ private:
     }
     bool close() {
         Level& level = _levels[--_depth];
+        _top = _depth ? &_levels[_depth - 1] : nullptr;
         OBValue done;
         if (level.isArray) {
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));

@@ -1,5 +1,7 @@
 #include "platform/core/OBSharedStrings.h"
 
+#include "platform/core/OBSameBytes.h"
+
 #include <cstring>
 
 namespace {
@@ -45,14 +47,14 @@ const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made, boo
         size_t i = hash & _mask;
         for (size_t probes = 0; probes < MaximumProbes && _slots[i].hash != 0; ++probes, i = (i + 1) & _mask) {
             const Slot& slot = _slots[i];
-            if (slot.hash == hash && slot.text == text) {
+            if (slot.hash == hash && slot.text.size() == text.size() && obSameBytes(slot.text.data(), text.data(), text.size())) {
                 if (found) *found = true;
                 return slot.value;
             }
         }
     }
     if (found) *found = false;
-    made = OBValue(text);
+    made = make(text);
     if (_count >= MaximumCount) return made;
     if (!_slots || (_count + 1) * 2 > _mask + 1) grow();
     // At most half full: an empty slot is always found.
@@ -64,14 +66,14 @@ const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made, boo
 }
 
 OBValue OBSharedStrings::value(std::string_view text) {
-    if (text.size() > MaximumLength) return OBValue(text);
+    if (text.size() > MaximumLength) return make(text);
     OBValue made;
     return intern(text, made);
 }
 
 bool OBSharedStrings::assignValue(OBValue& out, std::string_view text) {
     if (text.size() > MaximumLength) {
-        out = OBValue(text);
+        out = make(text);
         return false;
     }
     OBValue made;
@@ -97,8 +99,9 @@ void OBSharedStrings::grow() {
 }
 
 OBDictionaryKey OBSharedStrings::key(std::string_view text) {
-    if (text.size() <= OBDictionaryKey::inPlaceLength()) return OBDictionaryKey(text);
-    if (text.size() > MaximumLength) return OBDictionaryKey::makeShared(text);
+    if (const OBStringStorage* kept = OBStringStorage::interned(text)) return OBDictionaryKey::adopt(kept);
+    if (text.size() > MaximumLength) return OBDictionaryKey(text);
+    // The process's table is full: the document's own shares it among its records.
     OBValue made;
     return intern(text, made).asKey();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A decoder's table of the strings a document repeats (a kind, a phase, a client, the keys in
 // every record of a list): each is made once and every later one shares it, so a list's records
-// cost no allocation for them. A key short enough to be held in place costs none anyway and is
-// never looked up; past the table's bounds strings are made as they come.
+// cost no allocation for them. A key comes from the process's table of keys while it has room;
+// past the bounds strings are made as they come.
 
 #include "platform/core/OBValue.h"
 
@@ -15,7 +15,8 @@ public:
     static constexpr size_t MaximumLength = 64;
     static constexpr size_t MaximumCount = 1024;
 
-    OBSharedStrings() = default;
+    // Strings made into `arena` where there is one (the document's decoder's).
+    explicit OBSharedStrings(OBValueArena* arena = nullptr) noexcept : _arena(arena) {}
     OBSharedStrings(const OBSharedStrings&) = delete;
     OBSharedStrings& operator=(const OBSharedStrings&) = delete;
 
@@ -24,7 +25,9 @@ public:
     // The same, set into `out` (a decoder's entry) without a value in between; true when an earlier equal one was
     // there to share.
     bool assignValue(OBValue& out, std::string_view text);
-    // The same for a dictionary key: its text shared with earlier keys and strings equal to it.
+    // A string made without a look-up, for one that seldom repeats.
+    OBValue make(std::string_view text) const { return OBValue::stringIn(text, _arena); }
+    // The same for a dictionary key: the process's text for it, else one shared with earlier keys and strings.
     OBDictionaryKey key(std::string_view text);
 
 private:
@@ -34,6 +37,7 @@ private:
         std::string_view text;  // the value's own bytes, compared without going through it
         OBValue value;          // null while the slot is empty
     };
+    OBValueArena* _arena;
     std::unique_ptr<Slot[]> _slots;
     size_t _mask = 0;  // slot count - 1; no slots until the first string
     size_t _count = 0;

@@ -30,12 +30,13 @@ TEST(OBSharedStrings, PastItsBoundStringsAreMadeAsTheyCome) {
     EXPECT_EQ(&strings.value("a string numbered 3").string(), &strings.value("a string numbered 3").string());
 }
 
-TEST(OBSharedStrings, AKeyHeldInPlaceIsNotLookedUpAndALongerOneSharesTheStringsText) {
-    OBSharedStrings strings;
-    std::string longer(40, 'k');
-    OBValue text = strings.value(longer);
-    OBDictionaryKey key = strings.key(longer), shortKey = strings.key("kind");
-    EXPECT_EQ(key.data(), text.string().data());
-    EXPECT_EQ(shortKey.shared(), nullptr);
-    EXPECT_EQ(shortKey, "kind");
+TEST(OBSharedStrings, KeysShareTheProcesssTextAcrossDocuments) {
+    OBSharedStrings strings, other;
+    std::string longer(40, 'k'), longest(OBSharedStrings::MaximumLength + 1, 'k');
+    EXPECT_EQ(strings.key(longer).data(), other.key(longer).data());
+    EXPECT_EQ(strings.key("kind").data(), OBDictionaryKey("kind").data());
+    EXPECT_EQ(strings.key("kind"), "kind");
+    // Past the bound a key is made as it comes.
+    EXPECT_EQ(strings.key(longest), longest);
+    EXPECT_NE(strings.key(longest).data(), strings.key(longest).data());
 }

@@ -1,5 +1,7 @@
 #include "platform/core/OBValue.h"
 
+#include "platform/core/OBSameBytes.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -117,18 +119,73 @@ std::string formatDate(OBDate date) {
 
 }  // namespace
 
-OBValue::OBValue(const OBDictionaryKey& key)
-    : _v(key.shared() ? *key.shared() : std::make_shared<const std::string>(key.str())) {}
+// The parts the other kinds share, each made by make() and freed by OBValueStorage::destroy. A
+// dictionary's part may have room for its entries after it, in the same block.
+struct OBValue::DataStorage : OBValueStorage {
+    DataStorage(uint16_t arenaOffset, OBData d) : OBValueStorage(false, arenaOffset), data(std::move(d)) {}
+    const OBData data;
+};
+struct OBValue::ArrayStorage : OBValueStorage {
+    ArrayStorage(uint16_t arenaOffset, OBArray a) : OBValueStorage(false, arenaOffset), array(std::move(a)) {}
+    OBArray array;  // changed only while one value holds it
+};
+struct OBValue::DictionaryStorage : OBValueStorage {
+    DictionaryStorage(uint16_t arenaOffset, OBDictionary d) : OBValueStorage(false, arenaOffset), dictionary(std::move(d)) {}
+    OBDictionary dictionary;  // changed only while one value holds it
+};
+struct OBValue::StructStorage : OBValueStorage {
+    StructStorage(uint16_t arenaOffset, std::string e, std::vector<uint8_t> b)
+        : OBValueStorage(false, arenaOffset), encoding(std::move(e)), bytes(std::move(b)) {}
+    const std::string encoding;
+    const std::vector<uint8_t> bytes;
+};
 
-OBDictionaryKey OBValue::asKey() const {
-    auto* p = std::get_if<std::shared_ptr<const std::string>>(&_v);
-    if (!p) return {};
-    if ((*p)->size() <= OBDictionaryKey::inPlaceLength()) return OBDictionaryKey(std::string_view(**p));
-    return OBDictionaryKey(*p);
+namespace {
+
+template <class S>
+const S& part(const OBValueStorage* shared) noexcept {
+    return *static_cast<const S*>(shared);
 }
 
-OBValue::OBValue(OBArray a) : _v(std::make_shared<const OBArray>(std::move(a))) {}
-OBValue::OBValue(OBDictionary d) : _v(std::make_shared<const OBDictionary>(std::move(d))) {}
+// A part in a block of `size` bytes (at least the part's own), from `arena` where there is one.
+template <class S, class... Args>
+S* makePart(size_t size, OBValueArena* arena, Args&&... args) {
+    OBValueStorage::Block block = OBValueStorage::allocate(size, arena);
+    return new (block.memory) S(block.arenaOffset, std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void OBValue::release() noexcept {
+    switch (_kind) {
+        case Kind::Object: _u.object->obRelease(); return;
+        case Kind::String: OBStringStorage::release(static_cast<const OBStringStorage*>(_u.shared)); return;
+        default: break;
+    }
+    if (!_u.shared->release()) return;
+    switch (_kind) {
+        case Kind::Data: OBValueStorage::destroy(static_cast<const DataStorage*>(_u.shared)); return;
+        case Kind::Array: OBValueStorage::destroy(static_cast<const ArrayStorage*>(_u.shared)); return;
+        case Kind::Dictionary: OBValueStorage::destroy(static_cast<const DictionaryStorage*>(_u.shared)); return;
+        case Kind::Struct: OBValueStorage::destroy(static_cast<const StructStorage*>(_u.shared)); return;
+        default: return;
+    }
+}
+
+OBValue::OBValue(OBObject* held, AdoptObject) noexcept : _kind(held ? Kind::Object : Kind::Null) { _u.object = held; }
+
+OBDictionaryKey OBValue::asKey() const {
+    if (_kind != Kind::String) return {};
+    return OBDictionaryKey::sharing(static_cast<const OBStringStorage*>(_u.shared));
+}
+
+OBValue::OBValue(OBData d) : _kind(Kind::Data) { _u.shared = makePart<DataStorage>(sizeof(DataStorage), nullptr, std::move(d)); }
+OBValue::OBValue(OBArray a) : _kind(Kind::Array) { _u.shared = makePart<ArrayStorage>(sizeof(ArrayStorage), nullptr, std::move(a)); }
+OBValue::OBValue(OBDictionary d) : _kind(Kind::Dictionary) {
+    _u.shared = makePart<DictionaryStorage>(sizeof(DictionaryStorage), nullptr, std::move(d));
+}
+
+OBValue OBValue::stringIn(std::string_view text, OBValueArena* arena) { return OBValue(OBStringStorage::make(text, arena)); }
 
 OBValue OBValue::array(std::initializer_list<OBValue> items) { return OBValue(OBArray(items)); }
 
@@ -138,25 +195,21 @@ OBValue OBValue::dictionary(std::initializer_list<std::pair<const std::string, O
 
 OBValue OBValue::structure(std::string encoding, const void* bytes, size_t size) {
     OBValue v;
-    auto s = std::make_shared<Struct>();
-    s->encoding = std::move(encoding);
-    s->bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
-    v._v = std::shared_ptr<const Struct>(std::move(s));
+    v._u.shared = makePart<StructStorage>(sizeof(StructStorage), nullptr, std::move(encoding),
+                                      std::vector<uint8_t>(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size));
+    v._kind = Kind::Struct;
     return v;
 }
 
-bool OBValue::isUnsigned() const noexcept {
-    auto* i = std::get_if<Int>(&_v);
-    return i && unsignedEncoding(i->encoding);
-}
+bool OBValue::isUnsigned() const noexcept { return _kind == Kind::Integer && unsignedEncoding(_encoding); }
 
 std::string OBValue::typeEncoding() const {
     switch (kind()) {
         case Kind::Null: return "";
         case Kind::Bool: return "B";
-        case Kind::Integer: return std::string(1, std::get<Int>(_v).encoding);
-        case Kind::Real: return std::string(1, std::get<Real>(_v).encoding);
-        case Kind::Struct: return std::get<std::shared_ptr<const Struct>>(_v)->encoding;
+        case Kind::Integer:
+        case Kind::Real: return std::string(1, _encoding);
+        case Kind::Struct: return part<StructStorage>(_u.shared).encoding;
         default: return "@";
     }
 }
@@ -169,9 +222,9 @@ const char* OBValue::kindName() const noexcept {
 
 bool OBValue::boolValue() const noexcept {
     switch (kind()) {
-        case Kind::Bool: return std::get<bool>(_v);
-        case Kind::Integer: return std::get<Int>(_v).bits != 0;
-        case Kind::Real: return std::get<Real>(_v).value != 0;
+        case Kind::Bool: return _u.b;
+        case Kind::Integer: return _u.i != 0;
+        case Kind::Real: return _u.d != 0;
         case Kind::String: {
             // Leading blanks, then Y, y, T, t or a non-zero digit (an optional sign first).
             const std::string& s = string();
@@ -188,10 +241,10 @@ bool OBValue::boolValue() const noexcept {
 
 int64_t OBValue::longLongValue() const noexcept {
     switch (kind()) {
-        case Kind::Bool: return std::get<bool>(_v) ? 1 : 0;
-        case Kind::Integer: return std::get<Int>(_v).bits;
+        case Kind::Bool: return _u.b ? 1 : 0;
+        case Kind::Integer: return _u.i;
         case Kind::Real: {
-            double d = std::get<Real>(_v).value;
+            double d = _u.d;
             if (std::isnan(d)) return 0;
             if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
             if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
@@ -204,9 +257,9 @@ int64_t OBValue::longLongValue() const noexcept {
 
 uint64_t OBValue::unsignedLongLongValue() const noexcept {
     switch (kind()) {
-        case Kind::Integer: return uint64_t(std::get<Int>(_v).bits);
+        case Kind::Integer: return uint64_t(_u.i);
         case Kind::Real: {
-            double d = std::get<Real>(_v).value;
+            double d = _u.d;
             if (std::isnan(d) || d <= 0) return uint64_t(longLongValue());
             if (d >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
             return uint64_t(d);
@@ -218,63 +271,47 @@ uint64_t OBValue::unsignedLongLongValue() const noexcept {
 
 double OBValue::doubleValue() const noexcept {
     switch (kind()) {
-        case Kind::Bool: return std::get<bool>(_v) ? 1 : 0;
-        case Kind::Integer: return isUnsigned() ? double(uint64_t(std::get<Int>(_v).bits)) : double(std::get<Int>(_v).bits);
-        case Kind::Real: return std::get<Real>(_v).value;
+        case Kind::Bool: return _u.b ? 1 : 0;
+        case Kind::Integer: return isUnsigned() ? double(uint64_t(_u.i)) : double(_u.i);
+        case Kind::Real: return _u.d;
         case Kind::String: return std::strtod(string().c_str(), nullptr);
-        case Kind::Date: return std::get<OBDate>(_v).timeIntervalSinceReferenceDate();
+        case Kind::Date: return _u.d;
         default: return 0;
     }
 }
 
 const std::string& OBValue::string() const noexcept {
-    static const auto* empty = new std::string();
-    auto* p = std::get_if<std::shared_ptr<const std::string>>(&_v);
-    return p ? **p : *empty;
+    return _kind == Kind::String ? static_cast<const OBStringStorage*>(_u.shared)->text() : OBStringStorage::empty()->text();
 }
 
 const OBData& OBValue::data() const noexcept {
     static const auto* empty = new OBData();
-    auto* p = std::get_if<std::shared_ptr<const OBData>>(&_v);
-    return p ? **p : *empty;
+    return _kind == Kind::Data ? part<DataStorage>(_u.shared).data : *empty;
 }
 
 OBDate OBValue::date() const noexcept {
-    auto* p = std::get_if<OBDate>(&_v);
-    return p ? *p : OBDate();
+    return _kind == Kind::Date ? OBDate::withTimeIntervalSinceReferenceDate(_u.d) : OBDate();
 }
 
 const OBArray& OBValue::array() const noexcept {
     static const auto* empty = new OBArray();
-    auto* p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
-    return p ? **p : *empty;
+    return _kind == Kind::Array ? part<ArrayStorage>(_u.shared).array : *empty;
 }
 
 const OBDictionary& OBValue::dictionary() const noexcept {
     static const auto* empty = new OBDictionary();
-    auto* p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
-    return p ? **p : *empty;
+    return _kind == Kind::Dictionary ? part<DictionaryStorage>(_u.shared).dictionary : *empty;
 }
 
-Ref<OBObject> OBValue::object() const noexcept {
-    auto* p = std::get_if<Ref<OBObject>>(&_v);
-    return p ? *p : Ref<OBObject>();
-}
+Ref<OBObject> OBValue::object() const noexcept { return Ref<OBObject>(objectPointer()); }
 
-OBObject* OBValue::objectPointer() const noexcept {
-    auto* p = std::get_if<Ref<OBObject>>(&_v);
-    return p ? p->get() : nullptr;
-}
+OBObject* OBValue::objectPointer() const noexcept { return _kind == Kind::Object ? _u.object : nullptr; }
 
 const void* OBValue::structBytes() const noexcept {
-    auto* p = std::get_if<std::shared_ptr<const Struct>>(&_v);
-    return p ? (*p)->bytes.data() : nullptr;
+    return _kind == Kind::Struct ? part<StructStorage>(_u.shared).bytes.data() : nullptr;
 }
 
-size_t OBValue::structSize() const noexcept {
-    auto* p = std::get_if<std::shared_ptr<const Struct>>(&_v);
-    return p ? (*p)->bytes.size() : 0;
-}
+size_t OBValue::structSize() const noexcept { return _kind == Kind::Struct ? part<StructStorage>(_u.shared).bytes.size() : 0; }
 
 std::string OBValue::stringValue() const {
     switch (kind()) {
@@ -287,25 +324,15 @@ std::string OBValue::stringValue() const {
 }
 
 OBArray& OBValue::mutableArray() {
-    auto* p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
-    if (!p) {
-        _v = std::make_shared<const OBArray>();
-        p = std::get_if<std::shared_ptr<const OBArray>>(&_v);
-    } else if (p->use_count() > 1) {
-        *p = std::make_shared<const OBArray>(**p);
-    }
-    return const_cast<OBArray&>(**p);
+    if (_kind != Kind::Array) *this = OBValue(OBArray());
+    else if (_u.shared->isShared()) *this = OBValue(OBArray(array()));
+    return const_cast<ArrayStorage*>(static_cast<const ArrayStorage*>(_u.shared))->array;
 }
 
 OBDictionary& OBValue::mutableDictionary() {
-    auto* p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
-    if (!p) {
-        _v = std::make_shared<const OBDictionary>();
-        p = std::get_if<std::shared_ptr<const OBDictionary>>(&_v);
-    } else if (p->use_count() > 1) {
-        *p = std::make_shared<const OBDictionary>(**p);
-    }
-    return const_cast<OBDictionary&>(**p);
+    if (_kind != Kind::Dictionary) *this = OBValue(OBDictionary());
+    else if (_u.shared->isShared()) *this = OBValue(OBDictionary(dictionary()));
+    return const_cast<DictionaryStorage*>(static_cast<const DictionaryStorage*>(_u.shared))->dictionary;
 }
 
 const OBValue& OBValue::operator[](std::string_view key) const noexcept {
@@ -345,8 +372,8 @@ bool OBValue::operator==(const OBValue& o) const {
             return a == b || a->isEqual(b.get());
         }
         case Kind::Struct: {
-            auto& a = *std::get<std::shared_ptr<const Struct>>(_v);
-            auto& b = *std::get<std::shared_ptr<const Struct>>(o._v);
+            auto& a = part<StructStorage>(_u.shared);
+            auto& b = part<StructStorage>(o._u.shared);
             return a.encoding == b.encoding && a.bytes == b.bytes;
         }
         default: return false;
@@ -416,8 +443,8 @@ OBValue OBValue::deepCopy() const {
 }
 
 const void* OBValue::sharedStorage() const noexcept {
-    if (auto* a = std::get_if<std::shared_ptr<const OBArray>>(&_v)) return a->use_count() > 1 ? a->get() : nullptr;
-    if (auto* d = std::get_if<std::shared_ptr<const OBDictionary>>(&_v)) return d->use_count() > 1 ? d->get() : nullptr;
+    if (_kind != Kind::Array && _kind != Kind::Dictionary) return nullptr;
+    return _u.shared->isShared() ? _u.shared : nullptr;
     return nullptr;
 }
 
@@ -434,7 +461,7 @@ public:
             auto found = _sizes.find(shared);
             if (found != _sizes.end()) return found->second;
         }
-        uint64_t size = sizeof(OBValue);
+        uint64_t size = OBValueExpandedElementSize;
         switch (v.kind()) {
             case OBValue::Kind::String:
             case OBValue::Kind::Data: size = add(size, v.count()); break;
@@ -445,7 +472,7 @@ public:
                 break;
             case OBValue::Kind::Dictionary:
                 for (const auto& [k, e] : v.dictionary())
-                    if ((size = add(add(size, sizeof(OBValue) + k.size()), of(e))) > _limit) break;
+                    if ((size = add(add(size, OBValueExpandedElementSize + k.size()), of(e))) > _limit) break;
                 break;
             default: break;
         }
@@ -484,11 +511,11 @@ std::string OBValue::description() const {
 void OBValue::describe(std::string& out, int indent) const {
     switch (kind()) {
         case Kind::Null: out += "<null>"; return;
-        case Kind::Bool: out += std::get<bool>(_v) ? "1" : "0"; return;
+        case Kind::Bool: out += _u.b ? "1" : "0"; return;
         case Kind::Integer:
-            out += isUnsigned() ? std::to_string(uint64_t(std::get<Int>(_v).bits)) : std::to_string(std::get<Int>(_v).bits);
+            out += isUnsigned() ? std::to_string(uint64_t(_u.i)) : std::to_string(_u.i);
             return;
-        case Kind::Real: out += formatReal(std::get<Real>(_v).value); return;
+        case Kind::Real: out += formatReal(_u.d); return;
         case Kind::String:
             if (indent > 0) appendQuoted(out, string());
             else out += string();
@@ -549,67 +576,36 @@ namespace {
 
 constexpr size_t kIndexThreshold = 32;
 
-// One of 64 bits for a key, from its length and its first, middle and last bytes.
-inline uint64_t keyBit(std::string_view key) noexcept {
-    uint64_t n = key.size();
-    uint64_t mix = n;
-    if (n) mix |= uint64_t(uint8_t(key[0])) << 8 | uint64_t(uint8_t(key[n / 2])) << 16 | uint64_t(uint8_t(key[n - 1])) << 24;
-    return uint64_t(1) << ((mix * 0x9E3779B97F4A7C15ULL) >> 58);
-}
+// A key's bit in a dictionary's mask.
+inline uint64_t keyBit(std::string_view key) noexcept { return uint64_t(1) << OBStringStorage::fingerprintOf(key); }
+inline uint64_t keyBit(const OBDictionaryKey& key) noexcept { return uint64_t(1) << key.storage()->fingerprint(); }
 
 // Keys that share their text are equal at a glance.
 inline bool sameText(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    return a.size() == b.size() && obSameBytes(a.data(), b.data(), a.size());
 }
 
 using Entry = OBDictionary::Entry;
 
 Entry* allocateEntries(size_t count) { return static_cast<Entry*>(::operator new(count * sizeof(Entry))); }
 
-// Hands out its type's bytes with room for `room` more after them, and says where that room starts:
-// a value's dictionary and its entries in one allocation.
-template <class T>
-struct TrailingRoomAllocator {
-    using value_type = T;
-    size_t room;
-    void** roomAt;
-
-    TrailingRoomAllocator(size_t r, void** at) noexcept : room(r), roomAt(at) {}
-    template <class U>
-    TrailingRoomAllocator(const TrailingRoomAllocator<U>& other) noexcept : room(other.room), roomAt(other.roomAt) {}
-
-    T* allocate(size_t n) {
-        char* p = static_cast<char*>(::operator new(n * sizeof(T) + room));
-        *roomAt = p + n * sizeof(T);
-        return reinterpret_cast<T*>(p);
-    }
-    void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
-    template <class U>
-    bool operator==(const TrailingRoomAllocator<U>& other) const noexcept { return room == other.room; }
-};
-
 }  // namespace
 
-OBValue OBValue::dictionaryWithCapacity(size_t count) {
+OBValue OBValue::dictionaryWithCapacity(size_t count, OBValueArena* arena) {
+    if (count == 0 || count > UINT32_MAX) return OBValue(OBDictionary());
+    // The entries right after the part, which is rounded to their alignment.
+    constexpr size_t head = (sizeof(DictionaryStorage) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+    auto* made = makePart<DictionaryStorage>(head + count * sizeof(Entry), arena, OBDictionary());
+    made->dictionary.adoptRoom(reinterpret_cast<Entry*>(reinterpret_cast<char*>(made) + head), count);
     OBValue v;
-    if (count == 0 || count > UINT32_MAX) {
-        v._v = std::make_shared<const OBDictionary>();
-        return v;
-    }
-    void* room = nullptr;
-    // Rounded so that the room after the block is aligned for entries.
-    size_t bytes = count * sizeof(Entry) + alignof(Entry);
-    auto made = std::allocate_shared<OBDictionary>(TrailingRoomAllocator<OBDictionary>(bytes, &room));
-    auto address = reinterpret_cast<uintptr_t>(room);
-    address = (address + alignof(Entry) - 1) & ~uintptr_t(alignof(Entry) - 1);
-    made->adoptRoom(reinterpret_cast<Entry*>(address), count);
-    v._v = std::shared_ptr<const OBDictionary>(std::move(made));
+    v._u.shared = made;
+    v._kind = Kind::Dictionary;
     return v;
 }
 
 OBValue OBValue::dictionaryFrom(OBDictionary& entries) {
     OBValue v = dictionaryWithCapacity(entries.size());
-    auto& made = const_cast<OBDictionary&>(*std::get<std::shared_ptr<const OBDictionary>>(v._v));
+    auto& made = const_cast<DictionaryStorage*>(static_cast<const DictionaryStorage*>(v._u.shared))->dictionary;
     for (uint32_t i = 0; i < entries._size; ++i) {
         new (made._data + i) Entry(std::move(entries._data[i]));
         entries._data[i].~Entry();
@@ -710,7 +706,7 @@ size_t OBDictionary::indexOf(std::string_view key, uint64_t bit) const noexcept 
 
 void OBDictionary::rebuildKeyMask() noexcept {
     _keyMask = 0;
-    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first.view());
+    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first);
 }
 
 void OBDictionary::rebuildIndex() {
@@ -741,14 +737,12 @@ const OBValue& OBDictionary::operator[](std::string_view key) const noexcept {
 
 void OBDictionary::set(OBDictionaryKey key, OBValue value) { slot(std::move(key)) = std::move(value); }
 
-OBValue& OBDictionary::slot(OBDictionaryKey key) {
-    uint64_t bit = keyBit(key.view());
-    size_t i = indexOf(key.view(), bit);
-    if (i < _size) return _data[i].second;
+template <class Key>
+OBValue& OBDictionary::append(Key&& key, uint64_t bit) {
     // The index holds views into the keys, which a reallocation moves.
     bool reallocates = _size == _capacity;
     if (reallocates) reallocate(_capacity ? size_t(_capacity) * 2 : 4);
-    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::forward_as_tuple());
+    Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple());
     ++_size;
     _keyMask |= bit;
     if (_size < kIndexThreshold) return added->second;
@@ -756,6 +750,15 @@ OBValue& OBDictionary::slot(OBDictionaryKey key) {
     else _index->emplace(added->first.view(), _size - 1);
     return added->second;
 }
+
+OBValue& OBDictionary::slot(OBDictionaryKey key) {
+    uint64_t bit = keyBit(key);
+    size_t i = indexOf(key.view(), bit);
+    if (i < _size) return _data[i].second;
+    return append(std::move(key), bit);
+}
+
+OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
 
 bool OBDictionary::erase(std::string_view key) {
     size_t i = indexOf(key, keyBit(key));

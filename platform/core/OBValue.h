@@ -8,6 +8,7 @@
 #include "platform/core/OBDate.h"
 #include "platform/core/OBDictionaryKey.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBStringStorage.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,17 +20,20 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 class OBValue;
 class OBDictionary;
+class OBValueArena;
 using OBArray = std::vector<OBValue>;
 
 // The most a form that writes every element out in full (XML, JSON, a description) expands a
 // value to (see OBValue::expandedSize): a few hundred bytes of binary property list whose objects
 // share one another level after level stand for more elements than any memory holds.
 inline constexpr uint64_t OBValueMaximumExpandedSize = uint64_t(256) << 20;
+// What an element counts for in that size (a value's size when the bound was set, kept so that the
+// bound lets through the same values whatever a value takes now).
+inline constexpr uint64_t OBValueExpandedElementSize = 24;
 
 class OBValue {
 public:
@@ -37,50 +41,77 @@ public:
 
     OBValue() noexcept = default;
     OBValue(std::nullptr_t) noexcept {}
-    OBValue(bool b) noexcept : _v(b) {}
-    OBValue(char v) noexcept : _v(Int{v, 'c'}) {}
-    OBValue(signed char v) noexcept : _v(Int{v, 'c'}) {}
-    OBValue(unsigned char v) noexcept : _v(Int{v, 'C'}) {}
-    OBValue(short v) noexcept : _v(Int{v, 's'}) {}
-    OBValue(unsigned short v) noexcept : _v(Int{v, 'S'}) {}
-    OBValue(int v) noexcept : _v(Int{v, 'i'}) {}
-    OBValue(unsigned v) noexcept : _v(Int{v, 'I'}) {}
-    OBValue(long v) noexcept : _v(Int{int64_t(v), 'q'}) {}
-    OBValue(unsigned long v) noexcept : _v(Int{int64_t(v), 'Q'}) {}
-    OBValue(long long v) noexcept : _v(Int{int64_t(v), 'q'}) {}
-    OBValue(unsigned long long v) noexcept : _v(Int{int64_t(v), 'Q'}) {}
-    OBValue(float v) noexcept : _v(Real{v, 'f'}) {}
-    OBValue(double v) noexcept : _v(Real{v, 'd'}) {}
-    OBValue(const char* s) : _v(std::make_shared<const std::string>(s ? s : "")) {}
-    OBValue(std::string_view s) : _v(std::make_shared<const std::string>(s)) {}
-    OBValue(std::string s) : _v(std::make_shared<const std::string>(std::move(s))) {}
-    // A key's text as a string, shared with the key where the key shares it.
-    OBValue(const OBDictionaryKey& key);
-    OBValue(OBData d) : _v(std::make_shared<const OBData>(std::move(d))) {}
-    OBValue(OBDate d) noexcept : _v(d) {}
+    OBValue(bool b) noexcept : _kind(Kind::Bool) { _u.b = b; }
+    OBValue(char v) noexcept : OBValue(int64_t(v), 'c') {}
+    OBValue(signed char v) noexcept : OBValue(int64_t(v), 'c') {}
+    OBValue(unsigned char v) noexcept : OBValue(int64_t(v), 'C') {}
+    OBValue(short v) noexcept : OBValue(int64_t(v), 's') {}
+    OBValue(unsigned short v) noexcept : OBValue(int64_t(v), 'S') {}
+    OBValue(int v) noexcept : OBValue(int64_t(v), 'i') {}
+    OBValue(unsigned v) noexcept : OBValue(int64_t(v), 'I') {}
+    OBValue(long v) noexcept : OBValue(int64_t(v), 'q') {}
+    OBValue(unsigned long v) noexcept : OBValue(int64_t(v), 'Q') {}
+    OBValue(long long v) noexcept : OBValue(int64_t(v), 'q') {}
+    OBValue(unsigned long long v) noexcept : OBValue(int64_t(v), 'Q') {}
+    OBValue(float v) noexcept : _kind(Kind::Real), _encoding('f') { _u.d = v; }
+    OBValue(double v) noexcept : _kind(Kind::Real), _encoding('d') { _u.d = v; }
+    OBValue(const char* s) : OBValue(OBStringStorage::make(std::string_view(s ? s : ""))) {}
+    OBValue(std::string_view s) : OBValue(OBStringStorage::make(s)) {}
+    OBValue(std::string s) : OBValue(OBStringStorage::make(std::move(s))) {}
+    // A key's text as a string, shared with the key.
+    OBValue(const OBDictionaryKey& key) noexcept : OBValue(key.storage()) { key.storage()->retain(); }
+    OBValue(OBData d);
+    OBValue(OBDate d) noexcept : _kind(Kind::Date) { _u.d = d.timeIntervalSinceReferenceDate(); }
     OBValue(OBArray a);
     OBValue(OBDictionary d);
     template <class T>
         requires std::is_base_of_v<OBObject, T>
-    OBValue(Ref<T> o) noexcept : _v(o ? Ref<OBObject>(std::move(o)) : Ref<OBObject>()) {
-        if (!std::get<Ref<OBObject>>(_v)) _v = std::monostate{};
-    }
+    OBValue(Ref<T> o) noexcept : OBValue(static_cast<OBObject*>(o.leak()), AdoptObject{}) {}
     template <class T>
         requires std::is_base_of_v<OBObject, T>
     OBValue(T* o) noexcept : OBValue(Ref<T>(o)) {}
+
+    OBValue(const OBValue& other) noexcept : _u(other._u), _kind(other._kind), _encoding(other._encoding) { retain(); }
+    // A move leaves the other null: sixteen bytes copied, nothing counted.
+    OBValue(OBValue&& other) noexcept : _u(other._u), _kind(other._kind), _encoding(other._encoding) {
+        other._kind = Kind::Null;
+    }
+    OBValue& operator=(const OBValue& other) noexcept {
+        other.retain();
+        if (holdsReference()) release();
+        _u = other._u;
+        _kind = other._kind;
+        _encoding = other._encoding;
+        return *this;
+    }
+    OBValue& operator=(OBValue&& other) noexcept {
+        if (this == &other) return *this;
+        if (holdsReference()) release();
+        _u = other._u;
+        _kind = other._kind;
+        _encoding = other._encoding;
+        other._kind = Kind::Null;
+        return *this;
+    }
+    ~OBValue() {
+        if (holdsReference()) release();
+    }
 
     static OBValue array(std::initializer_list<OBValue> items);
     static OBValue dictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
     // An empty dictionary with room for `count` entries in the value's own allocation, for a decoder
     // that knows how many come to fill through mutableDictionary(); past the room it grows as any does.
-    static OBValue dictionaryWithCapacity(size_t count);
+    // Its part (and the room) in `arena` where there is one.
+    static OBValue dictionaryWithCapacity(size_t count, OBValueArena* arena = nullptr);
+    // A string whose part is in `arena` (a decoder's).
+    static OBValue stringIn(std::string_view text, OBValueArena* arena);
     // A dictionary made in one allocation with the entries of `entries` moved in; `entries` is left
     // empty with its buffer kept, for a decoder to fill with the next record.
     static OBValue dictionaryFrom(OBDictionary& entries);
     // A structure's bytes under its encoding ("{GFPoint=dd}"); the runtime boxes typed structures.
     static OBValue structure(std::string encoding, const void* bytes, size_t size);
 
-    Kind kind() const noexcept { return Kind(_v.index()); }
+    Kind kind() const noexcept { return _kind; }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
@@ -164,7 +195,7 @@ public:
     // that must stay linear visits it once and reuses what it made of it.
     const void* sharedStorage() const noexcept;
     // The bytes the value takes with every element held apart, counting a shared element as often
-    // as it is reached: sizeof(OBValue) an element, plus the bytes of its string, data, structure or
+    // as it is reached: OBValueExpandedElementSize an element, plus the bytes of its string, data, structure or
     // dictionary key. Linear in the distinct elements; past `limit` it stops and answers limit + 1.
     uint64_t expandedSize(uint64_t limit) const;
     bool expandsPast(uint64_t limit) const { return expandedSize(limit) > limit; }
@@ -175,22 +206,41 @@ public:
     std::optional<std::string> fullDescription() const;
 
 private:
-    struct Int {
-        int64_t bits;
-        char encoding;
+    // What a value of each kind keeps in its sixteen bytes: a scalar, or one counted reference to
+    // the part its kind shares (a string's text, data, an array, a dictionary, a structure, an object).
+    struct DataStorage;
+    struct ArrayStorage;
+    struct DictionaryStorage;
+    struct StructStorage;
+    union Payload {
+        bool b;
+        int64_t i;
+        double d;
+        const OBValueStorage* shared;  // a string's, data's, array's, dictionary's or structure's part
+        OBObject* object;
     };
-    struct Real {
-        double value;
-        char encoding;
-    };
-    struct Struct {
-        std::string encoding;
-        std::vector<uint8_t> bytes;
-    };
-    using Storage = std::variant<std::monostate, bool, Int, Real, std::shared_ptr<const std::string>,
-                                 std::shared_ptr<const OBData>, OBDate, std::shared_ptr<const OBArray>,
-                                 std::shared_ptr<const OBDictionary>, Ref<OBObject>, std::shared_ptr<const Struct>>;
-    Storage _v;
+    Payload _u{.i = 0};
+    Kind _kind = Kind::Null;
+    char _encoding = 0;  // an integer's or a real's encoding
+
+    OBValue(int64_t bits, char encoding) noexcept : _kind(Kind::Integer), _encoding(encoding) { _u.i = bits; }
+    // Takes over a reference to `held` that the caller owns (null makes a null value). Out of line: inlined
+    // into a vector's growth, its stores draw a false overflow warning from the compiler.
+    struct AdoptObject {};
+    OBValue(OBObject* held, AdoptObject) noexcept;
+    // Takes over a reference to `text` that the caller owns.
+    explicit OBValue(const OBStringStorage* text) noexcept : _kind(Kind::String) { _u.shared = text; }
+
+    static constexpr unsigned ReferenceKinds = 1u << unsigned(Kind::String) | 1u << unsigned(Kind::Data) |
+                                               1u << unsigned(Kind::Array) | 1u << unsigned(Kind::Dictionary) |
+                                               1u << unsigned(Kind::Object) | 1u << unsigned(Kind::Struct);
+    bool holdsReference() const noexcept { return (ReferenceKinds >> unsigned(_kind)) & 1u; }
+    void retain() const noexcept {
+        if (_kind == Kind::Object) _u.object->obRetain();
+        else if (holdsReference()) _u.shared->retain();
+    }
+    // Gives up the reference held (the value keeps its bytes: the caller overwrites them).
+    void release() noexcept;
 
     void describe(std::string& out, int indent) const;
     friend class OBDictionary;
@@ -217,6 +267,9 @@ public:
     // The value under `key`, appended as null when absent, for a decoder to read a value straight into:
     // the same as set() once it is assigned. Valid until the dictionary next changes.
     OBValue& slot(OBDictionaryKey key);
+    // The same for a key the caller knows is not there (a decoder following the keys of the record
+    // before), appended without looking for it.
+    OBValue& slotForAbsentKey(const OBDictionaryKey& key);
     bool erase(std::string_view key);
     void clear() noexcept;
     void reserve(size_t count);
@@ -241,6 +294,8 @@ private:
     void rebuildIndex();
     void rebuildKeyMask() noexcept;
     void reallocate(size_t capacity);
+    template <class Key>
+    OBValue& append(Key&& key, uint64_t bit);
     void destroyEntries() noexcept;
     // Takes room for `capacity` entries that lives as long as this dictionary and is not its own to free.
     void adoptRoom(Entry* room, size_t capacity) noexcept;

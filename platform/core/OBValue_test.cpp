@@ -196,7 +196,7 @@ TEST(OBValue, ConversionsBetweenKinds) {
 }
 
 TEST(OBValue, SharedStorageCountsAsOftenAsItIsReachedAndIsWalkedOnce) {
-    const uint64_t element = sizeof(OBValue);
+    const uint64_t element = OBValueExpandedElementSize;
     EXPECT_EQ(OBValue(3).expandedSize(UINT64_MAX), element);
     EXPECT_EQ(OBValue::dictionary({{"key", "text"}, {"d", OBData::fromString("12")}}).expandedSize(UINT64_MAX),
               5 * element + 3 + 4 + 1 + 2);

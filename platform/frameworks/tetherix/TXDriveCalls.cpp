@@ -43,7 +43,9 @@ int perform(TXDeviceLinkConnectionRef c, OBDictionary frame, const OBDictionary&
 
 OBDictionary manyItemsFrame(std::string_view call, OBValue items) {
     OBDictionary frame = request(call);
-    frame.set(std::string(items.isArray() ? TXWire::Paths : TXWire::PathMap), std::move(items));
+    // The key first: the arguments of one call are made in no set order, and a value moved from is null.
+    std::string key(items.isArray() ? TXWire::Paths : TXWire::PathMap);
+    frame.set(std::move(key), std::move(items));
     return frame;
 }
 

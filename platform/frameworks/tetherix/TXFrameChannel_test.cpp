@@ -89,7 +89,7 @@ TEST(TXFrameChannel, AFrameMayExpandToItsBoundAndNoFurther) {
     channel->feed(bytes.bytes(), bytes.length());
     OBDictionary frame;
     ASSERT_EQ(channel->next(&frame, nullptr), TXFrameChannel::Result::Frame);
-    EXPECT_EQ(frame["TXMessage"].expandedSize(UINT64_MAX), ((uint64_t(1) << 23) - 1) * sizeof(OBValue));
+    EXPECT_EQ(frame["TXMessage"].expandedSize(UINT64_MAX), ((uint64_t(1) << 23) - 1) * OBValueExpandedElementSize);
 
     OBData past = TXFrameChannel::encode(OBDictionary{{"TXKind", OBValue("Message")}, {"TXMessage", obSharedTreeForTesting(23)}}, nullptr);
     channel = TXFrameChannel::make(-1);

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBDictionaryShape.h"
 #include "platform/core/OBSharedStrings.h"
+#include "platform/core/OBValueArena.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
 #include "platform/frameworks/tradewell/VSWyreValueWriter.h"
 
@@ -23,7 +24,8 @@ struct Reader {
     const char* p;
     const char* end;
     std::vector<int>& fds;      // this frame's descriptors; taken ones become -1
-    OBSharedStrings strings{};  // the strings the frame repeats, made once
+    OBValueArena arena{size_t(end - p)};  // where the frame's dictionaries and strings are made
+    OBSharedStrings strings{&arena};  // the strings the frame repeats, made once
     // The last dictionary read at each depth; a deque, so a deeper one added keeps their places.
     std::deque<OBDictionaryShape> shapes{};
     template <class T>
@@ -84,7 +86,7 @@ struct Reader {
             if (!get(count) || count > size_t(end - p)) return false;
             // The entries go straight into the value's own allocation. A key's length and a value's tag take
             // five bytes at the least.
-            OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5));
+            OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5), &arena);
             OBDictionary& entries = made.mutableDictionary();
             // The shape of the entry holding it, else the last dictionary's at this depth (in a list).
             OBDictionaryShape* held = entryOf ? entryOf->entryShape() : nullptr;
