@@ -6,26 +6,22 @@
 #include <cstdint>
 #include <cstring>
 
+// Whether the first and the last `sizeof(Word)` bytes agree: for a run of one to two words' length, all of it.
+template <typename Word>
+inline bool obSameEnds(const char* a, const char* b, size_t n) noexcept {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 inline bool obSameBytes(const char* a, const char* b, size_t n) noexcept {
     if (a == b) return true;
     if (n > 16) return std::memcmp(a, b, n) == 0;
-    if (n >= 8) {
-        // Two words that overlap for fewer than sixteen bytes.
-        uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + n - 8, 8);
-        std::memcpy(&b1, b + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    if (n >= 4) {
-        uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 4);
-        std::memcpy(&b0, b, 4);
-        std::memcpy(&a1, a + n - 4, 4);
-        std::memcpy(&b1, b + n - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
+    if (n >= 8) return obSameEnds<uint64_t>(a, b, n);
+    if (n >= 4) return obSameEnds<uint32_t>(a, b, n);
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
