@@ -76,21 +76,22 @@ public:
     OBValue(OBValue&& other) noexcept : _u(other._u), _kind(other._kind), _encoding(other._encoding) {
         other._kind = Kind::Null;
     }
+    // `other` may live inside what this value holds (`body = body["responses"][0]`): it is read whole
+    // before this value lets go of its part.
     OBValue& operator=(const OBValue& other) noexcept {
-        other.retain();
-        if (holdsReference()) release();
-        _u = other._u;
-        _kind = other._kind;
-        _encoding = other._encoding;
-        return *this;
+        OBValue held(other);
+        return *this = std::move(held);
     }
     OBValue& operator=(OBValue&& other) noexcept {
         if (this == &other) return *this;
-        if (holdsReference()) release();
-        _u = other._u;
-        _kind = other._kind;
-        _encoding = other._encoding;
+        const Payload u = other._u;
+        const Kind kind = other._kind;
+        const auto encoding = other._encoding;
         other._kind = Kind::Null;
+        if (holdsReference()) release();
+        _u = u;
+        _kind = kind;
+        _encoding = encoding;
         return *this;
     }
     ~OBValue() {

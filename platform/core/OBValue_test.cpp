@@ -220,3 +220,26 @@ TEST(OBValue, AValueThatExpandsPastTheBoundIsNotDescribedInFull) {
     EXPECT_EQ(huge.description(), "<array too large to describe: it expands past 268435456 bytes>");
     EXPECT_EQ(obSharedTreeForTesting(1).fullDescription(), "(\n    7,\n    7\n)");
 }
+
+// A value given a value it holds (a reply's first response taking the reply's place) keeps that value whole,
+// copied or moved, though the part it let go of held it.
+TEST(OBValue, TakesAValueItHoldsWhole) {
+    auto reply = [] {
+        return OBValue::dictionary({{"responses", OBValue::array({OBValue::dictionary({{"token", OBValue(std::string(40, 't'))}})})},
+                                    {"status", OBValue(int64_t(200))}});
+    };
+    OBValue copied = reply();
+    copied = copied["responses"][0];
+    ASSERT_TRUE(copied.isDictionary());
+    EXPECT_EQ(copied["token"].string(), std::string(40, 't'));
+
+    OBValue moved = reply();
+    moved = std::move(*moved.mutableDictionary().findMutable("responses"));
+    ASSERT_TRUE(moved.isArray());
+    ASSERT_EQ(moved.array().size(), 1u);
+    EXPECT_EQ(moved[0]["token"].string(), std::string(40, 't'));
+
+    OBValue same = reply();
+    same = same;
+    EXPECT_EQ(same["status"].longLongValue(), 200);
+}

@@ -96,7 +96,8 @@ protected:
             nullptr, nullptr, nullptr);
         statusToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
             FLLibraryDownloadStatusNotification, nullptr, nullptr, [this](OBNotification* n) {
-                for (const OBValue& v : OBValue(n->userInfo())[FLLibraryDownloadStatusKey].array())
+                const OBValue info(n->userInfo());
+                for (const OBValue& v : info[FLLibraryDownloadStatusKey].array())
                     if (auto status = v.objectAs<FLLibraryDownloadStatus>()) {
                         std::lock_guard hold(lock);
                         statuses.push_back(status);
