@@ -314,7 +314,12 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     const Ref<GFImage> searchedFrom = page;
     const Ref<GFImage> results = searchResultsOver(page, "bootloader");
     ASSERT_TRUE(click(180, 160));
-    const Ref<GFImage> result = settledPageAwayFrom("result.png", results);
+    // The list closes before the reader has gone to the result's page: the page searched from stands a while.
+    Ref<GFImage> result = settledPageAwayFrom("result.png", results);
+    for (auto until = std::chrono::steady_clock::now() + waitBound(30);
+         differingShareOfRows(searchedFrom, result, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
+        result = settledPage("result.png", result);
+    EXPECT_GT(differingShareOfRows(searchedFrom, result, kPageTop, kPageBottom), 0.005) << "the search result's page did not come";
     expectLegible("the search result", result);
 
     // "Back to N" under the pages goes back to the page the search left.
