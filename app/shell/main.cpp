@@ -24,6 +24,8 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/gridview/VXGridView.h"
+#include "app/reader/pagination/FLPaginationController.h"
+#include "app/reader/shell/book/FLBookViewController.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -63,6 +65,8 @@ constexpr double kSettlePoll = 0.05;
 constexpr int kQuietPolls = 3;
 // A tap's work (a book opening) starts on later turns: a longer quiet after one.
 constexpr int kQuietPollsAfterTap = 20;
+// An open book's page numbering is waited for while it moves; one standing still this long is let be.
+constexpr double kPaginationStall = 15;
 
 struct Options {
     std::string root, device = "phone", screenshot;
@@ -182,7 +186,24 @@ public:
     void start() { poll(); }
 
 private:
-    std::string unsettledReason() const {
+    // Taps and pictures wait for the open book's pages to be numbered: until then a turn may be lost
+    // and the scrubber still shows its loading line.
+    std::string paginationReason(UXViewController* reader) {
+        auto* book = dynamic_cast<FLBookViewController*>(reader);
+        auto* pagination = book ? dynamic_cast<FLPaginationController*>(book->existingPaginationController()) : nullptr;
+        if (!pagination || pagination->hasCurrentBatchEnded() || pagination->isPaused()) return "";
+        const double now = OBClock::shared().now();
+        const float progress = pagination->progress();
+        if (progress != _paginationProgress) {
+            _paginationProgress = progress;
+            _paginationMoved = now;
+            _deadline = std::max(_deadline, now + kPaginationStall);
+        }
+        if (now - _paginationMoved > kPaginationStall) return "";
+        return "the open book's pages are still being numbered (" + std::to_string(int(progress * 100)) + " %)";
+    }
+
+    std::string unsettledReason() {
         FLAppDelegate* delegate = FLAppDelegate::delegate();
         if (!delegate) return "no application delegate";
         const bool launched = delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched();
@@ -200,6 +221,8 @@ private:
                 if (auto* book = dynamic_cast<FLAssetPresentingViewController*>(flow->bookPresenterCurrentlyOpenBook().get())) {
                     _bookOpened = true;
                     if (!book->assetPresenterAssetViewController()) return "the book " + book->assetPresenterAssetID() + " is still opening";
+                    if (std::string paginating = paginationReason(book->assetPresenterAssetViewController()); !paginating.empty())
+                        return paginating;
                 }
         BCCoverCache* covers = BCCoverCache::sharedInstance();
         for (FLBookshelfCell* cell : visibleBookCells()) {
@@ -269,7 +292,9 @@ private:
     double _deadline;
     size_t _nextTap = 0;
     int _quietPolls = 0;
-    mutable bool _bookOpened = false;
+    bool _bookOpened = false;
+    float _paginationProgress = -1;
+    double _paginationMoved = 0;
 };
 
 // A crash says where it happened on stderr before the signal ends the process: a crash seen once

@@ -65,6 +65,7 @@ public:
     void cancelPagination();       // "cancelPagination": aborts the batch
     void pause();                  // suspends the layout queue (nested)
     void resume();
+    bool isPaused() const noexcept { return _pauseCount.load() > 0; }
     void quit();                   // stops for good; the queues drain, then the owner lets go
     void cancelAllOperations();
     void abortCurrentBatch();

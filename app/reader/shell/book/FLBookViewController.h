@@ -304,6 +304,8 @@ public:
     // picks the factory of the book's content type; none when it is not in the program.
     static Ref<OBObject> newPaginationControllerByName(DXBookInfo* book);
     OBObject* paginationController();
+    // The pagination made so far; asking makes none.
+    OBObject* existingPaginationController() const noexcept { return _paginationController.get(); }
     // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
     bool isKnownPageNumber(int64_t pageNumber) const;
     // The pagination controller takes the jump history and repaginates with the reader's style and geometry.
