@@ -16,6 +16,8 @@ namespace {
 
 // A device root, the manual clock and a pool of the test's own.
 struct PoolScene {
+    // The pool's drains run on within the scene, not on the next test's clock.
+    ~PoolScene() { advance(10.0 * double(pool->keptCount() + 1)); }
     void advance(double seconds) {
         OBClock::shared().advance(seconds);
         OBTestPump::drain();
