@@ -90,6 +90,7 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
                                                            const std::optional<std::string>& password, Ref<OBError>* error) {
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
+    run.fontWarmUp = foliansBookWarmFonts();
     run.database = foliansBookMakeDatabase(o, error);
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
