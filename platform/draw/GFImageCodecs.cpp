@@ -359,28 +359,65 @@ bool GFImage::pixelSizeOfData(const OBData& data, size_t* width, size_t* height)
     return true;
 }
 
+namespace {
+
+// The encoder's state and its output, outside the frame the encoder's errors jump back to.
+struct PNGEncoding {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> out;
+    std::string message;
+    ~PNGEncoding() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+void pngEncodingFailed(png_structp png, png_const_charp message) {
+    static_cast<PNGEncoding*>(png_get_error_ptr(png))->message = message ? message : "";
+    png_longjmp(png, 1);
+}
+
+void pngAppend(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* e = static_cast<PNGEncoding*>(png_get_io_ptr(png));
+    e->out.insert(e->out.end(), bytes, bytes + length);
+}
+
+void pngFlush(png_structp) {}
+
+}  // namespace
+
+// Row by row through one row's buffer, with the settings of the encoder's fast mode (no filters, zlib level 3) and
+// its sRGB chunk: a page or screen is not copied whole into a second buffer of fresh pages first.
 OBData GFImage::pngData(Ref<OBError>* error) const {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(_width);
-    png.height = png_uint_32(_height);
-    png.format = _format == GFBitmapFormat::RGB ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.format);
-    // Both buffers are written before they are read: left unfilled, they cost no pass over megabytes of zeros.
-    std::unique_ptr<uint8_t[]> straight(new uint8_t[_width * _height * channels]);
-    for (size_t y = 0; y < _height; ++y)
-        straightRow(_bytes.data() + y * _bytesPerRow, _width, _format, straight.get() + y * _width * channels);
-    // One pass into a buffer of the encoder's own bound: asking for the size first would compress twice.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-    // Speed over size: the same pixels, written faster (and for flat drawings such as pages and screens, smaller).
-    png.flags |= PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_memory(&png, out.get(), &size, 0, straight.get(), 0, nullptr)) {
-        fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
+    auto e = std::make_unique<PNGEncoding>();
+    const bool opaque = _format == GFBitmapFormat::RGB;
+    const size_t channels = opaque ? 3 : 4;
+    e->row.resize(_width * channels);
+    e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e.get(), pngEncodingFailed, pngWarning);
+    if (e->png) e->info = png_create_info_struct(e->png);
+    if (!e->png || !e->info) {
+        fail(error, GFImageErrorEncodingFailed, "The image could not be written as PNG: out of memory");
         return {};
     }
-    return OBData(out.get(), size_t(size));
+    if (setjmp(png_jmpbuf(e->png))) {
+        fail(error, GFImageErrorEncodingFailed, "The image could not be written as PNG: " + e->message);
+        return {};
+    }
+    png_set_write_fn(e->png, e.get(), pngAppend, pngFlush);
+    png_set_IHDR(e->png, e->info, png_uint_32(_width), png_uint_32(_height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(e->png, e->info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(e->png, e->info);
+    png_set_filter(e->png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+    png_set_compression_level(e->png, 3);
+    for (size_t y = 0; y < _height; ++y) {
+        straightRow(_bytes.data() + y * _bytesPerRow, _width, _format, e->row.data());
+        png_write_row(e->png, e->row.data());
+    }
+    png_write_end(e->png, e->info);
+    return OBData(std::move(e->out));
 }
 
 OBData GFImage::jpegData(GFFloat quality, Ref<OBError>* error) const {

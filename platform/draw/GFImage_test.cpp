@@ -8,6 +8,7 @@
 #include "platform/testing/OBTestPeakMemory.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <filesystem>
 
 #include <vector>
@@ -58,6 +59,39 @@ TEST(GFImage, PNGRoundTripKeepsSizeAlphaAndColour) {
     ASSERT_TRUE(opaqueBack);
     EXPECT_FALSE(opaqueBack->hasAlpha());
     EXPECT_TRUE(gfPixelNear(*opaqueBack, 2, 1, kGreen, 0));
+}
+
+// The row-by-row encoder writes the bytes the encoder's own whole-image fast mode writes for the same straight
+// pixels (sRGB chunk, no filters, zlib level 3): pages written before and after it are the same files.
+TEST(GFImage, PNGIsTheWholeImageEncodersFastOutput) {
+    for (bool opaque : {true, false}) {
+        Ref<GFImage> image = columns({{GFColor::makeRGB(1, 0, 0), 40}, {GFColor::makeRGB(0, 0, 1, opaque ? 1 : 0.5), 300},
+                                      {GFColor::makeRGB(0.2, 0.7, 0.1), 60}},
+                                     90, 1, opaque);
+        ASSERT_TRUE(image);
+        const size_t channels = opaque ? 3 : 4;
+        std::vector<uint8_t> straight(image->width() * image->height() * channels);
+        for (size_t y = 0; y < image->height(); ++y)
+            for (size_t x = 0; x < image->width(); ++x) {
+                const GFPixel p = image->pixelAt(x, y);
+                uint8_t* out = &straight[(y * image->width() + x) * channels];
+                auto unpremultiplied = [&](uint8_t c) { return p.alpha ? uint8_t(std::min(255, (c * 255 + p.alpha / 2) / p.alpha)) : uint8_t(0); };
+                out[0] = unpremultiplied(p.red), out[1] = unpremultiplied(p.green), out[2] = unpremultiplied(p.blue);
+                if (!opaque) out[3] = p.alpha;
+            }
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = png_uint_32(image->width());
+        png.height = png_uint_32(image->height());
+        png.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+        png.flags = PNG_IMAGE_FLAG_FAST;
+        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+        std::vector<uint8_t> expected(size);
+        ASSERT_TRUE(png_image_write_to_memory(&png, expected.data(), &size, 0, straight.data(), 0, nullptr)) << png.message;
+        expected.resize(size);
+        const OBData written = image->pngData();
+        EXPECT_EQ(std::vector<uint8_t>(written.bytes(), written.bytes() + written.size()), expected) << "opaque " << opaque;
+    }
 }
 
 TEST(GFImage, JPEGRoundTripKeepsSizeAndApproximateColour) {

@@ -36,9 +36,18 @@ struct GFPangoSetup {
     std::string directory;
     std::vector<std::string> files;
     std::vector<std::string> processFiles;  // the shared engine's, in the order they were added
+    // Each description's metrics once measured: loading a font of a new description costs a match over the
+    // installed fonts, and views ask for the same few fonts again and again. Forgotten when the fonts change.
+    std::map<std::tuple<std::string, int, bool, int, GFFloat>, GFFontMetrics> metrics;
 };
 
 namespace {
+
+// The fonts the setup's map finds have changed: what was measured of them is forgotten.
+void fontsChanged(GFPangoSetup& s) {
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    s.metrics.clear();
+}
 
 void prepareContext(GFPangoSetup* s) {
     s->context = pango_font_map_create_context(s->map);
@@ -94,6 +103,42 @@ Description describe(const GFFont& font) {
 }
 
 GFFloat points(int pangoUnits) { return GFFloat(pangoUnits) / PANGO_SCALE; }
+
+}  // namespace
+
+// What the font map's own metrics give for these lines, read from the face's tables as the map reads them
+// (the face's extents, its underline where it records one). The map's own call also lays a sample text out to
+// guess a character's width, which no one here asks for: that doubles the cost of a font's first use. A face
+// the map transforms (a slant or a matrix of its own) is measured by the map itself.
+GFPangoFontEngine::LineMetrics GFPangoFontEngine::lineMetricsOfFont(PangoFont* font) {
+    FcMatrix* matrix = nullptr;
+    FcPattern* pattern = PANGO_IS_FC_FONT(font) ? pango_fc_font_get_pattern(PANGO_FC_FONT(font)) : nullptr;
+    hb_font_t* hb = pattern ? pango_font_get_hb_font(font) : nullptr;
+    LineMetrics line;
+    if (hb && FcPatternGetMatrix(pattern, FC_MATRIX, 0, &matrix) != FcResultMatch) {
+        hb_font_extents_t extents{};
+        hb_font_get_extents_for_direction(hb, HB_DIRECTION_LTR, &extents);
+        line.ascent = extents.ascender;
+        line.descent = -extents.descender;
+        line.height = extents.ascender - extents.descender + extents.line_gap;
+        hb_position_t position = 0;
+        line.underlineThickness = hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &position) && position
+                                      ? position : PANGO_SCALE;
+        line.underlinePosition = hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &position) && position
+                                     ? position : -PANGO_SCALE;
+        return line;
+    }
+    PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+    line.ascent = pango_font_metrics_get_ascent(m);
+    line.descent = pango_font_metrics_get_descent(m);
+    line.height = pango_font_metrics_get_height(m);
+    line.underlinePosition = pango_font_metrics_get_underline_position(m);
+    line.underlineThickness = pango_font_metrics_get_underline_thickness(m);
+    pango_font_metrics_unref(m);
+    return line;
+}
+
+namespace {
 
 // A font measure from the face's tables in points, else the top of the
 // glyph that defines it (older faces record no cap or x height).
@@ -186,7 +231,7 @@ bool GFPangoFontEngine::addProcessFontFile(const std::string& path) {
     FcFontSet* after = FcConfigGetFonts(config, FcSetApplication);
     if (!after || after->nfont <= known) return false;
     s.processFiles.push_back(path);
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    fontsChanged(s);
     // A family asked for before it was added was cached as missing.
     gfForgetFontNameLookups();
     return true;
@@ -208,7 +253,7 @@ bool GFPangoFontEngine::removeProcessFontFile(const std::string& path) {
         return lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > kMaximumFontDataLength ||
                !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
     });
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    fontsChanged(s);
     gfForgetFontNameLookups();
     return true;
 }
@@ -271,7 +316,7 @@ std::optional<GFFontFace> GFPangoFontEngine::addFontData(const OBData& data) {
         FcPatternDel(set->fonts[i], FC_FAMILY);
         FcPatternAddString(set->fonts[i], FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     }
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    fontsChanged(s);
     FcPattern* first = set->fonts[known];
     GFFontFace face;
     face.family = family;
@@ -294,20 +339,24 @@ std::optional<GFFontFace> GFPangoFontEngine::addFontData(const OBData& data) {
 GFFontMetrics GFPangoFontEngine::metricsOfFont(const GFFont& font) {
     GFPangoSetup& s = *_setup;
     std::lock_guard guard(s.lock);
+    // The key holds all that describe() gives the font map.
+    const GFFontFace& face = font.face();
+    auto key = std::make_tuple(face.family, face.weight, face.italic, face.width, font.size());
+    if (auto it = s.metrics.find(key); it != s.metrics.end()) return it->second;
     Description d = describe(font);
     PangoFont* loaded = pango_font_map_load_font(s.map, s.context, d.get());
     if (!loaded) return {};
-    PangoFontMetrics* m = pango_font_get_metrics(loaded, nullptr);
+    const LineMetrics line = lineMetricsOfFont(loaded);
     GFFontMetrics out;
-    out.ascent = points(pango_font_metrics_get_ascent(m));
-    out.descent = points(pango_font_metrics_get_descent(m));
-    out.leading = std::max(GFFloat(0), points(pango_font_metrics_get_height(m)) - out.ascent - out.descent);
-    out.underlinePosition = points(pango_font_metrics_get_underline_position(m));
-    out.underlineThickness = points(pango_font_metrics_get_underline_thickness(m));
+    out.ascent = points(line.ascent);
+    out.descent = points(line.descent);
+    out.leading = std::max(GFFloat(0), points(line.height) - out.ascent - out.descent);
+    out.underlinePosition = points(line.underlinePosition);
+    out.underlineThickness = points(line.underlineThickness);
     out.capHeight = otMetric(loaded, HB_OT_METRICS_TAG_CAP_HEIGHT, 'H', font.size());
     out.xHeight = otMetric(loaded, HB_OT_METRICS_TAG_X_HEIGHT, 'x', font.size());
-    pango_font_metrics_unref(m);
     g_object_unref(loaded);
+    s.metrics.emplace(std::move(key), out);
     return out;
 }
 

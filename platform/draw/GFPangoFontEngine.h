@@ -16,6 +16,7 @@
 class OBData;
 class OBRegistry;
 struct GFPangoSetup;
+struct _PangoFont;
 
 class GFPangoFontEngine : public OBObject, public GFFontEngine {
 public:
@@ -38,6 +39,13 @@ public:
     // Takes a file added by addProcessFontFile out of the shared engine; false when it was not added.
     bool removeProcessFontFile(const std::string& path);
 
+    // A loaded font's line metrics in Pango units, as the font map's own metrics give them.
+    struct LineMetrics {
+        int ascent = 0, descent = 0, height = 0, underlinePosition = 0, underlineThickness = 0;
+    };
+    static LineMetrics lineMetricsOfFont(_PangoFont* font);
+
+    // Measured once for each description, until the engine's fonts change.
     GFFontMetrics metricsOfFont(const GFFont& font) override;
     std::vector<GFShapedGlyphs> shape(const GFFont& font, const std::u16string& text, int64_t location, int64_t length,
                                       bool rightToLeft) override;

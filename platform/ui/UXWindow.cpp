@@ -263,9 +263,8 @@ Ref<UXImage> UXWindow::screenImage(GFFloat scale) {
         root->layer()->renderPresentationInContext(context);
         context->restoreGState();
     }
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    return image;
+    // The screen's pixels become the image's: no copy of a whole screen.
+    return UXGraphicsEndImageContextTakingImage();
 }
 
 void UXWindow::obRegister(OBRegistry& r) {

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     foliansBookBeginProgram();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
-    if (command == "read" && foliansBookNamesPdf(args)) return foliansBookReadPdf(args);
+    if (command == "read" && foliansBookNamesPdf(args)) foliansBookEndProgram(foliansBookReadPdf(args));
     if (command == "read" && foliansBookNamesFixedLayout(args)) return foliansBookReadPictureBook(args);
     if (command == "read") return foliansBookRead(args);
     if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);

@@ -90,6 +90,7 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
                                                            const std::optional<std::string>& password, Ref<OBError>* error) {
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
+    run.fontWarmUp = foliansBookWarmFonts();
     run.database = foliansBookMakeDatabase(o, error);
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
@@ -113,9 +114,10 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
         if (!*error) *error = pdfFailure(4, "The book did not open");
         return std::nullopt;
     }
-    // Until pagination has counted the pages, the document's count.
-    if (run.reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) run.reader->setPageCount(run.pageCount);
     run.window->setRootViewController(run.reader.get());
+    // Until pagination has counted the pages, the document's count, once the reader shows (as pagination's
+    // count comes): its strip, on a bar still clear, is not made up for a count given before.
+    if (run.reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) run.reader->setPageCount(run.pageCount);
     run.window->layoutIfNeeded();
     return run;
 }

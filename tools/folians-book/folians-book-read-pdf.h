@@ -10,10 +10,13 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A PDF opened through the plug-in into its reader in a visible window.
 struct FoliansBookPdfRun {
+    // Matches the controls' font while the book opens (see foliansBookWarmFonts); joined when the run ends.
+    std::jthread fontWarmUp;
     Ref<DXEpubInfoSource> database;
     Ref<OBManagedObjectContext> context;
     Ref<DXBookInfo> book;

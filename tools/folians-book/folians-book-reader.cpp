@@ -16,7 +16,9 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/draw/GFFont.h"
 #include "platform/draw/GFImage.h"
+#include "platform/draw/GFPangoFontEngine.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
@@ -67,6 +69,13 @@ bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
         OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date().dateByAddingTimeInterval(0.05));
     }
     return true;
+}
+
+std::jthread foliansBookWarmFonts() {
+    return std::jthread([] {
+        // The size of the controls' titles; any size reads the configuration and the font list.
+        if (Ref<GFFont> font = GFFont::systemFont(17)) GFPangoFontEngine::shared().shape(*font, u"A", 0, 1, false);
+    });
 }
 
 Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/folians-book/folians-book-scratch.h"
@@ -46,6 +47,10 @@ bool foliansBookRunUntil(const std::function<bool()>& done, double bound);
 // The device the window stands for (a tablet from 768 points on the shorter side) and the stored choices.
 void foliansBookTakeDevice(const FoliansBookReaderOptions& o);
 void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
+// The font layer's first match of the system font (its configuration and font list read, a font loaded and
+// shaped with), on a thread of its own: the window's controls then find it ready instead of paying for it
+// in front of the page.
+std::jthread foliansBookWarmFonts();
 // A book database in memory, with the annotation store under the device root when the run keeps annotations.
 Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error);
 // The reader of the book as the plug-in makes it, or none and the error.

@@ -102,6 +102,13 @@ void foliansBookBeginProgram() {
     OBLog::setSystemLogEnabled(false);
 }
 
+void foliansBookEndProgram(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 int foliansBookPrintJSON(const OBValue& value) {
     Ref<OBError> error;
     auto json = OBJSONSerialization::dataWithJSONObject_options_error(value, OBJSONWritingWithoutEscapingSlashes, &error);

@@ -42,6 +42,9 @@ std::string foliansBookOneLine(std::string text);
 // choices and caches are kept under it), registers the libraries' classes, and leaves errors to the
 // error line (the log's copy would only repeat it).
 void foliansBookBeginProgram();
+// Ends the program with the status once its answer is written and its scratch folder gone: what is left is the
+// libraries' teardown (registries, caches, open documents, worker threads), which the process's end does at no cost.
+[[noreturn]] void foliansBookEndProgram(int status);
 // The value on one line of standard output; 0, or 1 with the error when it cannot be written.
 int foliansBookPrintJSON(const OBValue& value);
 // The value as indented JSON on standard output; 0, or 1 with the error when it cannot be written.

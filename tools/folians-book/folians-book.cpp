@@ -354,10 +354,5 @@ int main(int argc, char** argv) {
     std::string problem;
     auto options = parseArguments(args, problem);
     if (!options) return foliansBookUsageError(problem, kFoliansBookUsage);
-    const int status = info(*options);
-    // The run's scratch folder is gone and its answer written: what is left is the libraries' teardown
-    // (registries, caches, worker threads), which the process's end does at no cost.
-    std::cout.flush();
-    std::fflush(nullptr);
-    std::_Exit(status);
+    foliansBookEndProgram(info(*options));
 }

@@ -60,10 +60,8 @@ VXTheme::VXTheme() {
     _linkColor = rgb(75, 0, 130);
     _tocPageNumberTextColor = grey(0.6);
     _pageTurnSpineAlpha = 1;
-    _buttonTitleFont = UXFont::systemFontOfSize(16);  // the toolkit has no light weight yet
     _buttonTitleColorDisabled = grey(173 / 255.0);
     _buttonTintColor = UXColor::systemTintColor();
-    _menuTitleFont = UXFont::systemFontOfSize(21);
     _menuTitleColor = tableCellBlueTextColor();
     _popoverBackgroundColor = UXColor::whiteColor();
     _popoverHasToolbarShine = true;
@@ -91,6 +89,18 @@ VXTheme::VXTheme() {
     _annotationPageTheme = 4;
     _textHighlightType = 4;
 }
+
+// The toolkit has no light weight yet: the button titles are the regular system font.
+#define VX_DEFINE_FONT(get, set, size)                                                                      \
+    const Ref<UXFont>& VXTheme::get() const {                                                                 \
+        if (!_##get##Made) {                                                                                  \
+            _##get = UXFont::systemFontOfSize(size);                                                          \
+            _##get##Made = true;                                                                              \
+        }                                                                                                     \
+        return _##get;                                                                                        \
+    }
+VX_THEME_FONTS(VX_DEFINE_FONT)
+#undef VX_DEFINE_FONT
 
 Ref<VXTheme> VXTheme::themeWithIdentifier(std::string_view identifier) {
     for (std::string_view known : knownIdentifiers()) {
@@ -274,7 +284,9 @@ void VXTheme::obRegister(OBRegistry& r) {
 #define VX_REGISTER_FALLBACK(get, set, member) c.property(#get, &VXTheme::get, &VXTheme::set);
     VX_THEME_COLORS(VX_REGISTER)
     VX_THEME_FALLBACK_COLORS(VX_REGISTER_FALLBACK)
-    VX_THEME_FONTS(VX_REGISTER)
+#define VX_REGISTER_FONT(get, set, size) VX_REGISTER(get, set)
+    VX_THEME_FONTS(VX_REGISTER_FONT)
+#undef VX_REGISTER_FONT
     VX_THEME_STRINGS(VX_REGISTER)
     VX_THEME_BOOLS(VX_REGISTER)
     VX_THEME_DOUBLES(VX_REGISTER)

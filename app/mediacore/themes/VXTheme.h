@@ -66,7 +66,9 @@ inline constexpr std::string_view kVXThemeAutoNightModelEnabledKey = "FLFlowingB
     X(searchPopoverTextColor, setSearchPopoverTextColor, _searchPopoverTextColor)                               \
     X(searchPopoverTintColor, setSearchPopoverTintColor, _searchPopoverTintColor)
 
-#define VX_THEME_FONTS(X) X(buttonTitleFont, setButtonTitleFont) X(menuTitleFont, setMenuTitleFont)
+// Fonts, each the system font of its size until set, made when first asked for: a font costs a match by the
+// font layer, and most screens never ask for these. (getter, setter, size)
+#define VX_THEME_FONTS(X) X(buttonTitleFont, setButtonTitleFont, 16) X(menuTitleFont, setMenuTitleFont, 21)
 
 #define VX_THEME_STRINGS(X)                                                                                   \
     X(themeIdentifier, setThemeIdentifier) X(popoverTemplateName, setPopoverTemplateName)                       \
@@ -104,7 +106,12 @@ public:
     const T& get() const noexcept { return _##get; }                                                          \
     void set(T value) { _##get = std::move(value); }
 #define VX_DECLARE_COLOR(get, set) VX_DECLARE(Ref<UXColor>, get, set)
-#define VX_DECLARE_FONT(get, set) VX_DECLARE(Ref<UXFont>, get, set)
+#define VX_DECLARE_FONT(get, set, size)                                                                     \
+    const Ref<UXFont>& get() const;                                                                           \
+    void set(Ref<UXFont> value) {                                                                             \
+        _##get = std::move(value);                                                                            \
+        _##get##Made = true;                                                                                  \
+    }
 #define VX_DECLARE_STRING(get, set) VX_DECLARE(std::string, get, set)
 #define VX_DECLARE_VALUE(T, get, set)                                                                        \
     T get() const noexcept { return _##get; }                                                                 \
@@ -186,7 +193,9 @@ private:
 
 #define VX_MEMBER(T, get) T _##get;
 #define VX_MEMBER_COLOR(get, set) VX_MEMBER(Ref<UXColor>, get)
-#define VX_MEMBER_FONT(get, set) VX_MEMBER(Ref<UXFont>, get)
+#define VX_MEMBER_FONT(get, set, size)                                                                      \
+    mutable Ref<UXFont> _##get;                                                                               \
+    mutable bool _##get##Made = false;
 #define VX_MEMBER_STRING(get, set) VX_MEMBER(std::string, get)
 #define VX_MEMBER_BOOL(get, set) bool _##get = false;
 #define VX_MEMBER_DOUBLE(get, set) double _##get = 0;

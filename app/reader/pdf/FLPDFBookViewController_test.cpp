@@ -263,6 +263,26 @@ TEST(FLPDFBookViewController, OnlyThePageTheBookOpensOnEndsTheOpenAnimation) {
     EXPECT_EQ(opener->loaded, 1);
 }
 
+// The PDF reader opens with its controls counted visible but its bars as they are made, clear: the strip in the
+// bottom bar shows nothing and is not made up for the page count until the controls are shown over the book.
+TEST_F(FLPDFBookViewControllerShown, TheStripOnAClearBarWaitsForTheControlsToShow) {
+    stand.emplace("pages-10");
+    ReaderStand& s = *stand;
+    window = makeVisibleWindow({768, 1024});
+    window->setRootViewController(s.reader.get());
+    s.reader->setPageCount(10);
+    window->layoutIfNeeded();
+    OBTestPump::drain();
+    ASSERT_TRUE(s.reader->controlsVisible());
+    ASSERT_EQ(s.reader->bottomToolbar()->alpha(), 0);
+    EXPECT_EQ(s.reader->scrubber()->pageCount(), 0) << "nothing of the strip shows";
+    s.reader->setControlsVisible(false);
+    s.reader->setControlsVisible(true);
+    EXPECT_EQ(s.reader->bottomToolbar()->alpha(), 1);
+    EXPECT_EQ(s.reader->scrubber()->pageCount(), 10) << "showing the bar brings the strip up to date";
+    EXPECT_EQ(s.reader->scrubber()->pageNumber(), 1);
+}
+
 TEST_F(FLPDFBookViewControllerShown, TheToolbarsActionButtonOffersPrintAndEmail) {
     show("pages-10", 10);
     ReaderStand& s = *stand;

@@ -559,6 +559,9 @@ UXBarButtonItem* FLThumbnailBookViewController::scrubberBarButtonItem() {
 void FLThumbnailBookViewController::_updateScrubber() {
     const int64_t count = FLBookViewController::pageCount();
     if (count <= 0 || count == NF || !controlsVisible()) return;
+    // The strip's bar is clear until the controls are first shown over the book (it is made so): nothing of the
+    // strip shows, so it asks for no thumbnails. Showing the bar updates the strip.
+    if (_bottomToolbar && _bottomToolbar->alpha() == 0) return;
     FLThumbnailScrubber* s = scrubber();
     s->setPageCount(count);
     FLPageNavigationViewController* nav = pageNavigationViewController();
