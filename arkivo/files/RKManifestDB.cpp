@@ -5,6 +5,7 @@
 #include "arkivo/files/RKEncryptionUtilities.h"
 #include "arkivo/files/RKFile.h"
 #include "arkivo/files/RKFileID.h"
+#include "arkivo/files/RKManifestCheckpointer.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
@@ -281,12 +282,18 @@ bool RKManifestDB::openWithError(Ref<OBError>* outError) {
         _connection = nullptr;
         return obSetError(outError, walError);
     }
+    // The log is folded into the database on a connection of its own: a fold waits for the disk, and the
+    // files' records of a backup, read side by side, would wait for it behind the commit that made it.
+    _checkpointer = RKManifestCheckpointer::make(_connection->path());
+    _connection->setLogCommitHandler([checkpointer = _checkpointer](int pages) { return checkpointer->noteLogPages(pages); });
     return true;
 }
 
 bool RKManifestDB::closeWithError(Ref<OBError>* outError) {
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_connection) return true;
+    // Before the last fold, which needs the database to itself.
+    if (Ref<RKManifestCheckpointer> checkpointer = std::exchange(_checkpointer, nullptr)) checkpointer->close();
     bool closed = false;
     Ref<OBError> error;
     performOnDBQueue("-[RKManifestDB closeWithError:]", [&] {
@@ -347,11 +354,13 @@ void RKManifestDB::flushInBackground() {
 
 // --- Rows -------------------------------------------------------------------------------------
 
+// Archived by the caller, before the database is taken: the records of the files read side by side wait
+// for one another's statements only. A record that cannot be archived goes as the object and fails its bind.
 OBValue RKManifestDB::storedRecord(RKFile* file) {
-    if (!isEncrypted()) return OBValue(Ref<RKFile>(file));
-    checkEncryption();
     Ref<OBError> error;
     auto archive = OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(Ref<RKFile>(file), true, &error);
+    if (!isEncrypted()) return archive ? OBValue(std::move(*archive)) : OBValue(Ref<RKFile>(file));
+    checkEncryption();
     std::optional<std::string> text =
         archive ? RKEncryptionUtilities::encryptData_withKey_salt_error(*archive, &*_passwordData, &*_salt, &error)
                 : std::nullopt;

@@ -28,6 +28,7 @@
 class DWKConnection;
 class DWKRow;
 class OBDispatchQueue;
+class RKManifestCheckpointer;
 class OBError;
 class OBRegistry;
 class RKDomainManager;
@@ -171,6 +172,7 @@ private:
     Ref<RKDomainManager> _domainManager;
     Ref<RKProperties> _properties;
     Ref<DWKConnection> _connection;
+    Ref<RKManifestCheckpointer> _checkpointer;
     bool _domainRedirects = false;
     std::string _dbQueueLabel;
     Ref<OBDispatchQueue> _callbackQueue;

@@ -291,6 +291,24 @@ bool DWKConnection::close(Ref<OBError>* outError) {
     return true;
 }
 
+void DWKConnection::setLogCommitHandler(LogCommitHandler handler) {
+    std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (!requireOpen("-[DWKConnection setLogCommitHandler:]")) return;
+    _logCommitHandler = std::move(handler);
+    if (!_logCommitHandler) {
+        sqlite3_wal_autocheckpoint(_db, 1000);  // SQLite's own
+        return;
+    }
+    sqlite3_wal_hook(
+        _db,
+        [](void* context, sqlite3* db, const char* name, int pages) {
+            if (static_cast<DWKConnection*>(context)->_logCommitHandler(pages))
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        this);
+}
+
 void DWKConnection::useSerialQueue() {
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_queue) _queue = obDispatchQueueCreate("com.orivane.dbwrapkin." + _label);

@@ -95,6 +95,13 @@ public:
     void useSerialQueue();
     OBDispatchQueue* queue() const noexcept { return _queue.get(); }
 
+    // In write-ahead-log mode: hears the log's length in pages after each commit, in place of the
+    // checkpoint SQLite would make then, so its owner checkpoints where it chooses (on a connection of
+    // its own, say, where the commit need not wait for the disk); when it answers true the connection
+    // makes a passive checkpoint itself at once. An empty handler gives SQLite's back.
+    using LogCommitHandler = std::function<bool(int pages)>;
+    void setLogCommitHandler(LogCommitHandler handler);
+
     // Groups writes into one transaction until `changes` statements changed rows or
     // `seconds` went by; 0 changes turns batching off.
     void setBatchingWithDelay_changeCount(double seconds, int changes);
@@ -151,6 +158,7 @@ private:
     bool _useAfterCloseIsFatal = false;
     size_t _maximumCachedStatements = 30;
     ErrorHandler _errorHandler;
+    LogCommitHandler _logCommitHandler;
     Ref<OBDispatchQueue> _queue;
     Cache* _cache;
     Ref<OBError> _lastError;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -147,6 +148,40 @@ TEST_F(DWKConnectionTest, BatchedWritesAreCommittedByCountFlushOrClose) {
     ASSERT_TRUE(c->executeSQL("INSERT INTO t (n) VALUES (%d)", {OBValue(4)}));
     ASSERT_TRUE(c->close(nullptr));
     EXPECT_EQ(count(reader.get()), 5);
+}
+
+TEST_F(DWKConnectionTest, ALogCommitHandlerHearsTheLogGrowAndFoldsItWhereItChooses) {
+    auto c = open();
+    ASSERT_TRUE(c->executeRawSQL("PRAGMA journal_mode=WAL; CREATE TABLE t (b BLOB)"));
+    std::vector<int> heard;
+    bool foldNow = false;
+    c->setLogCommitHandler([&](int pages) {
+        heard.push_back(pages);
+        return foldNow;
+    });
+    const OBData row(std::vector<uint8_t>(8192, 7));  // a few pages a row
+    auto commitRows = [&](int rows) {
+        ASSERT_TRUE(c->executeRawSQL("BEGIN"));
+        for (int i = 0; i < rows; ++i) ASSERT_TRUE(c->executeSQL("INSERT INTO t (b) VALUES (%@)", {OBValue(row)}));
+        ASSERT_TRUE(c->executeRawSQL("COMMIT"));
+    };
+    for (int i = 0; i < 8; ++i) commitRows(100);
+    ASSERT_EQ(heard.size(), 8u);
+    EXPECT_GT(heard.back(), 1000) << "SQLite folds a log this long itself";
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << "nothing folded the log meanwhile";
+    // Folded on another connection, the log starts again at the next commit.
+    auto folder = open(DWKOpenReadWrite, "folder");
+    ASSERT_TRUE(folder->executeRawSQL("PRAGMA wal_checkpoint(PASSIVE)"));
+    commitRows(1);
+    EXPECT_LT(heard.back(), 100);
+    EXPECT_EQ(count(folder.get()), 801);
+    // Asked to, the connection folds the log itself after the commit.
+    for (int i = 0; i < 2; ++i) commitRows(100);
+    foldNow = true;
+    commitRows(1);
+    foldNow = false;
+    commitRows(1);
+    EXPECT_LT(heard.back(), 100);
 }
 
 TEST_F(DWKConnectionTest, BatchIsCommittedAfterItsDelay) {
