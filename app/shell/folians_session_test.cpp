@@ -133,21 +133,33 @@ protected:
         }
         return last;
     }
-    // The shelf once `cover` shows on it: a launching app's window stands blank a while before the library comes.
-    Ref<GFImage> settledShelf(const std::string& name, const Cell& cover, double scale = 1) {
+    // Whether `cover` shows on the shelf: most of its box is coloured.
+    static bool coverShows(const Ref<GFImage>& shown, const Cell& cover, double scale = 1) {
         const size_t left = size_t(cover.x * scale), right = size_t((cover.x + cover.width) * scale);
         const size_t top = size_t(cover.y * scale), bottom = size_t((cover.y + cover.height) * scale);
-        auto shows = [&](const Ref<GFImage>& shown) {
-            size_t coloured = 0, all = 0;
-            for (size_t y = top; shown && y < bottom && y < shown->height(); ++y)
-                for (size_t x = left; x < right && x < shown->width(); ++x)
-                    coloured += luminance(shown->pixelAt(x, y)) < 230, ++all;
-            return all && coloured * 2 > all;
-        };
+        size_t coloured = 0, all = 0;
+        for (size_t y = top; shown && y < bottom && y < shown->height(); ++y)
+            for (size_t x = left; x < right && x < shown->width(); ++x) coloured += luminance(shown->pixelAt(x, y)) < 230, ++all;
+        return all && coloured * 2 > all;
+    }
+    // The shelf once `cover` shows on it: a launching app's window stands blank a while before the library comes.
+    Ref<GFImage> settledShelf(const std::string& name, const Cell& cover, double scale = 1) {
         Ref<GFImage> shelf = settled(name);
-        for (auto until = std::chrono::steady_clock::now() + waitBound(30); !shows(shelf) && std::chrono::steady_clock::now() < until;)
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30);
+             !coverShows(shelf, cover, scale) && std::chrono::steady_clock::now() < until;)
             shelf = settled(name, shelf);
         return shelf;
+    }
+    // At a launch after `book` was left open, its page: the app opens a book that was read a while (ten seconds)
+    // by itself; one closed sooner leaves the shelf, where `book` is clicked (`cover` shows the shelf is up).
+    Ref<GFImage> reopenedBook(const std::string& name, const Cell& book, const Cell& cover) {
+        Ref<GFImage> shown = settled(name);
+        for (auto until = std::chrono::steady_clock::now() + waitBound(30);
+             !coverShows(shown, cover) && !pageIsUp(shown) && std::chrono::steady_clock::now() < until;)
+            shown = settled(name, shown);
+        if (!coverShows(shown, cover)) return pageIsUp(shown) ? shown : settledPage(name, shown);
+        EXPECT_TRUE(x.click(window, book));
+        return settledPage(name, shown);
     }
     // A page once it has settled and its text has come: a chapter still loading shows an empty page first, and
     // the opening book's cover stands still while its first page loads.
@@ -352,6 +364,8 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     lastInk = 0;
     page = settledPage("guide.png", closed);
     expectLegible("the other book", page);
+    // Closed to the library first: a book left open a while opens by itself at the next launch.
+    closedToLibrary(withToolbar("guide-toolbar.png", page), library);
     closeApp();
 
     // The next launch's tab bar is whole too.
@@ -547,9 +561,7 @@ TEST_F(FoliansSessionTest, TheDisplaySettingsAndTheToolbarTakeEachThemeFromOnePl
     EXPECT_EQ(app->wait(), 0) << readAll(file("app.log"));
     launch();
     ASSERT_FALSE(window.empty());
-    const Ref<GFImage> relaunched = settledShelf("relaunched.png", guide);
-    ASSERT_TRUE(x.click(window, manual));
-    page = withToolbar("reopened-toolbar.png", settledPage("reopened.png", relaunched));
+    page = withToolbar("reopened-toolbar.png", reopenedBook("reopened.png", manual, guide));
     EXPECT_LT(differingShareOfRows(nightSwitched, page, 50, 84), 0.001) << "the toolbar reopened in Night is not Night's";
 
     // Closed in Night, the other book opens in Night, its page as dark as the toolbar over it (the guide paints
