@@ -97,7 +97,7 @@ protected:
     // clicked and its first page awaited as `opened` shows it headless. The window's id; empty when none.
     std::string openInWindow(XServer& x, std::optional<OBTestProcess>& app, const Ref<GFImage>& library, const Cell& book,
                              const Ref<GFImage>& opened) {
-        app.emplace(std::vector<std::string>{"/usr/bin/timeout", "180", bin("folians"), "--root", root.path(), "--window-scale", "1"},
+        app.emplace(std::vector<std::string>{"/usr/bin/timeout", std::to_string(180 * folianstest::kAppSlowdown), bin("folians"), "--root", root.path(), "--window-scale", "1"},
                     file("app.log"));
         const std::string window = x.window();
         if (window.empty()) return window;

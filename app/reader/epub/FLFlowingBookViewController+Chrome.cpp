@@ -49,6 +49,8 @@ void setLabel(UXLabel* label, const std::string& text) {
     frame.origin.x = std::floor(frame.origin.x);
     frame.size.height = std::floor(frame.size.height);
     label->setFrame(frame);
+    // Sized from where it stood: the bar that holds it centres it again at its next layout.
+    if (UXView* holder = label->superview()) holder->setNeedsLayout();
 }
 }  // namespace
 
