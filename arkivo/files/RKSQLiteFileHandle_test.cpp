@@ -128,6 +128,8 @@ TEST_F(RKSQLiteFileHandleTest, ASourceHeldExclusiveFailsAfterTheTimeOutAndLeaves
     OBTestSQLiteFile holder(host("/var/mobile/db/held.db"));
     ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE; INSERT INTO t VALUES('x')"));
     OBManualClockScope manual;
+    // Timers earlier work left on the clock fire first: the clock below moves only to the copier's waits.
+    OBClock::shared().advance(3600);
     double start = OBClock::shared().now();
     std::atomic<bool> done = false;
     bool copied = true;
