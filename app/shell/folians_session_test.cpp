@@ -94,7 +94,8 @@ protected:
 
     // The library's cells as the headless app lays them out (the window's frame is the headless one).
     std::vector<Cell> libraryCells() {
-        OBTestProcess::Result shown = OBTestProcess::run({"/usr/bin/timeout", "90", bin("folians"), "--root", root.path(), "--headless", "--describe"});
+        OBTestProcess::Result shown = OBTestProcess::run({"/usr/bin/timeout", std::to_string(90 * folianstest::kAppSlowdown), bin("folians"), "--root",
+                                                          root.path(), "--headless", "--describe"});
         EXPECT_EQ(shown.status, 0) << shown.output;
         return cellsIn(shown.output);
     }
@@ -185,14 +186,18 @@ protected:
             page = settledPage(name, page);
         return page;
     }
-    // The reader's toolbar is up when its contents button stands out from the bar.
+    // The reader's toolbar is up when its contents and search buttons stand out from the bar (read above the
+    // line where the book's title stands while the bar is hidden).
     static bool toolbarShown(const Ref<GFImage>& image, size_t scale = 1) {
-        if (!image || image->width() < 80 * scale || image->height() < 80 * scale) return false;
-        const double bar = luminance(image->pixelAt(100 * scale, 66 * scale));
-        size_t marks = 0;
-        for (size_t y = 56 * scale; y < 77 * scale; ++y)
-            for (size_t x = 48 * scale; x < 71 * scale; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
-        return marks > 20 * scale * scale;
+        if (!image || image->width() < 320 * scale || image->height() < 80 * scale) return false;
+        const double bar = luminance(image->pixelAt(100 * scale, 52 * scale));
+        auto marksIn = [&](size_t left, size_t right) {
+            size_t marks = 0;
+            for (size_t y = 56 * scale; y < 77 * scale; ++y)
+                for (size_t x = left * scale; x < right * scale; ++x) marks += std::abs(luminance(image->pixelAt(x, y)) - bar) > 30;
+            return marks;
+        };
+        return marksIn(48, 71) > 20 * scale * scale && marksIn(298, 320) > 20 * scale * scale;
     }
     // Brings the toolbar up (a tap in the middle of the page shows it) before a click on it.
     Ref<GFImage> withToolbar(const std::string& name, const Ref<GFImage>& shown, size_t scale = 1) {

@@ -49,7 +49,8 @@ protected:
         fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     OBTestProcess::Result folians(std::vector<std::string> args) {
-        args.insert(args.begin(), {"/usr/bin/timeout", "90", bin("folians"), "--root", root.path()});
+        // A headless run waits for the open book's pages, which the slower builds number slowly.
+        args.insert(args.begin(), {"/usr/bin/timeout", std::to_string(90 * folianstest::kAppSlowdown), bin("folians"), "--root", root.path()});
         return OBTestProcess::run(args);
     }
     std::string file(const std::string& name) const { return root.path() + "/" + name; }
@@ -228,7 +229,8 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     accessibility->setBool(true, "ReportValidationErrors");
     ASSERT_TRUE(accessibility->synchronize());
     auto run = [&](const std::vector<std::string>& args) {
-        std::string command = "exec /usr/bin/timeout 120 \"$0\" --root \"$1\" --headless --device tablet";
+        std::string command = "exec /usr/bin/timeout " + std::to_string(120 * folianstest::kAppSlowdown) +
+                              " \"$0\" --root \"$1\" --headless --device tablet";
         for (size_t i = 0; i < args.size(); ++i) command += " \"$" + std::to_string(i + 2) + "\"";
         std::vector<std::string> argv = {"/bin/sh", "-c", command + " 2>&1", bin("folians"), root.path()};
         argv.insert(argv.end(), args.begin(), args.end());
