@@ -16,6 +16,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchWorkers.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/core/OBError.h"
@@ -48,6 +49,9 @@
 OB_REGISTERS(UXApplication);
 
 namespace {
+
+// How long an ending program waits for its background work before the exit.
+constexpr double kWorkersAtExitSeconds = 5;
 
 UXApplication* sharedInstance = nullptr;
 
@@ -842,6 +846,9 @@ int UXApplicationMain(int argc, char** argv, std::string_view principalClassName
     while (!app->isTerminated()) OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBDate::distantFuture());
     int status = app->exitStatus();
     UXApplication::setShared(nullptr);
+    // Background work still under way (a cover drawn, a page laid out) ends before the libraries' exit
+    // handlers free what it uses; work that does not end soon is left to the exit.
+    obDispatchWaitForWorkers(kWorkersAtExitSeconds);
     return status;
 }
 
