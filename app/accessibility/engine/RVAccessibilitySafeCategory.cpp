@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "platform/core/OBDeferredMethods.h"
 
 #include <algorithm>
 #include <deque>
@@ -211,9 +212,11 @@ RVAccessibilitySafeCategoryDefinition::RVAccessibilitySafeCategoryDefinition(std
                                std::function<OBClass*(OBObject*)>([base](OBObject*) { return base; }));
 }
 
+// Recorded, as registration records a class's methods: made when the category is installed or looked up.
 void RVAccessibilitySafeCategoryDefinition::addMethod(bool classSide, std::string_view selector, const OBImp* imp) {
     if (!_category) return;
-    (classSide ? _category->metaclass() : _category)->addMethod(obSel(selector), imp);
+    OBDeferredMethods::record(classSide ? _category->metaclass() : _category, selector, imp, OBMethodKind::Runtime,
+                              false);
 }
 
 RVAccessibilitySafeCategoryDefinition& RVAccessibilitySafeCategoryDefinition::adopts(std::string_view protocolName) {
