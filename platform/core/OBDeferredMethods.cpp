@@ -22,7 +22,6 @@ struct Record {
     const char* name;
     uint32_t length;
     OBMethodKind kind;
-    bool reportDuplicate;
     OBImpMaker make;  // null when the implementation was given
     union {
         const OBImp* imp;
@@ -99,7 +98,7 @@ void addRecorded(OBClass* cls, std::vector<std::function<void()>>& reports) {
     tMaterializing = cls;
     for (r = oldest; r; r = r->next) {
         std::string_view name(r->name, r->length);
-        if (!cls->addMethod(obSel(name), r->implementation(), r->kind) && r->reportDuplicate) {
+        if (!cls->addMethod(obSel(name), r->implementation(), r->kind)) {
             reports.emplace_back([cls, name] {
                 OB_REPORT("OBRuntime", "%c[%s %.*s] is registered twice", cls->isMetaclass() ? '+' : '-',
                           cls->name().c_str(), int(name.size()), name.data());
@@ -135,17 +134,14 @@ Record* makeRecord(std::string_view selector, OBMethodKind kind) {
     r->name = keptName(selector);
     r->length = uint32_t(selector.size());
     r->kind = kind;
-    r->reportDuplicate = true;
     r->make = nullptr;
     return r;
 }
 
 }  // namespace
 
-void OBDeferredMethods::record(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind,
-                               bool reportDuplicate) {
+void OBDeferredMethods::record(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind) {
     Record* r = makeRecord(selector, kind);
-    r->reportDuplicate = reportDuplicate;
     r->imp = imp;
     push(cls, r);
 }

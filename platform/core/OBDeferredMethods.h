@@ -19,10 +19,7 @@ public:
 
     // Records a method of cls (a metaclass for the class side), added on the class's first use. The name is kept
     // where it lies when it is part of a loaded program image, else copied.
-    // With reportDuplicate false, a selector the class already has is passed over in silence (as a failed
-    // OBClass::addMethod is).
-    static void record(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind,
-                       bool reportDuplicate = true);
+    static void record(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind);
     // The same with the implementation made then, by make from the size bytes given (at most kOBImpMakerBytes).
     static void record(OBClass* cls, std::string_view selector, OBImpMaker make, const void* bytes, size_t size,
                        OBMethodKind kind);

@@ -1,7 +1,6 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
-#include "platform/core/OBDeferredMethods.h"
 
 #include <algorithm>
 #include <deque>
@@ -212,11 +211,9 @@ RVAccessibilitySafeCategoryDefinition::RVAccessibilitySafeCategoryDefinition(std
                                std::function<OBClass*(OBObject*)>([base](OBObject*) { return base; }));
 }
 
-// Recorded, as registration records a class's methods: made when the category is installed or looked up.
 void RVAccessibilitySafeCategoryDefinition::addMethod(bool classSide, std::string_view selector, const OBImp* imp) {
     if (!_category) return;
-    OBDeferredMethods::record(classSide ? _category->metaclass() : _category, selector, imp, OBMethodKind::Runtime,
-                              false);
+    (classSide ? _category->metaclass() : _category)->addMethod(obSel(selector), imp);
 }
 
 RVAccessibilitySafeCategoryDefinition& RVAccessibilitySafeCategoryDefinition::adopts(std::string_view protocolName) {
