@@ -1,6 +1,7 @@
 #include "platform/core/OBClass.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBDeferredMethods.h"
 #include "platform/core/OBIvar.h"
 #include "platform/core/OBProtocol.h"
 #include "platform/core/OBRuntimeLock.h"
@@ -63,6 +64,7 @@ const OBMethod* OBClass::resolve(OBSel selector) const {
 
 const OBMethod* OBClass::lookupMethodSlow(OBSel selector) const {
     uint64_t epoch = obRuntimeEpoch.load(std::memory_order_acquire);
+    OBDeferredMethods::materialize(this);
     const OBMethod* found;
     {
         std::shared_lock read(obRuntimeLock());
@@ -87,6 +89,7 @@ const OBMethod* OBClass::lookupMethodSlow(OBSel selector) const {
 }
 
 const OBMethod* OBClass::ownMethod(OBSel selector) const {
+    OBDeferredMethods::materialize(this);
     std::shared_lock read(obRuntimeLock());
     for (const auto& m : _methods)
         if (m->selector() == selector) return m;
@@ -94,6 +97,7 @@ const OBMethod* OBClass::ownMethod(OBSel selector) const {
 }
 
 std::vector<const OBMethod*> OBClass::ownMethods() const {
+    OBDeferredMethods::materialize(this);
     std::shared_lock read(obRuntimeLock());
     std::vector<const OBMethod*> out;
     out.reserve(_methods.size());
@@ -107,25 +111,29 @@ void OBClass::reportDeadReplacement(const OBMethod* method) const {
 }
 
 const OBMethod* OBClass::addMethod(OBSel selector, const OBImp* imp, OBMethodKind kind) {
+    // A recorded method is added under the lock its materializer holds, and changes no answer given before.
+    const bool recorded = OBDeferredMethods::isMaterializing(this);
+    if (!recorded) OBDeferredMethods::materialize(this);
     const OBMethod* inherited = nullptr;
     const OBMethod* added = nullptr;
     {
-        std::unique_lock write(obRuntimeLock());
+        std::unique_lock write(obRuntimeLock(), std::defer_lock);
+        if (!recorded) write.lock();
         for (const auto& m : _methods)
             if (m->selector() == selector) return nullptr;
-        // Only a runtime method can replace an exposed one for nothing: the walk up the classes is for it alone
-        // (start-up registers tens of thousands of methods of the other kinds).
+        // Only a runtime method can replace an exposed one for nothing: the walk up the classes is for it alone.
         if (kind == OBMethodKind::Runtime && _superclass) inherited = _superclass->resolve(selector);
         _methods.push_back(new OBMethod(this, selector, imp, kind));
         added = _methods.back();
-        obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
+        if (!recorded) obRuntimeEpoch.fetch_add(1, std::memory_order_acq_rel);
     }
     if (inherited && inherited->kind() == OBMethodKind::Exposed && kind == OBMethodKind::Runtime)
-        reportDeadReplacement(inherited);
+        OBDeferredMethods::reportLater([this, inherited] { reportDeadReplacement(inherited); });
     return added;
 }
 
 const OBImp* OBClass::replaceMethod(OBSel selector, const OBImp* imp) {
+    OBDeferredMethods::materialize(this);
     OBMethod* own = nullptr;
     {
         std::shared_lock read(obRuntimeLock());

@@ -1,10 +1,12 @@
 #include "platform/core/OBRegistry.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBDeferredMethods.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntimeArena.h"
 #include "platform/core/OBRuntimeLock.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
@@ -19,22 +21,78 @@ std::shared_mutex& obRuntimeLock() {
 
 namespace {
 
-// Types hash by their names (one type may have a type_info in each shared object). Not noexcept, so the table
-// keeps each entry's hash: a look-up then compares hashes, not names, and never hashes a name again.
-struct TypeHash {
-    size_t operator()(std::type_index type) const { return type.hash_code(); }
+// Open addressing, each slot keeping its key's hash: a start-up registers thousands of classes, and a node (and a
+// copy of the name) each would cost an allocation apiece. Types hash by their names (one type may have a type_info
+// in each shared object); a look-up compares hashes, then keys.
+template <class Key, class Hash, class Equal>
+class ClassTable {
+public:
+    explicit ClassTable(size_t capacity) : _slots(allocate(capacity)), _capacity(capacity) {}
+    ClassTable(const ClassTable&) = delete;
+    ClassTable& operator=(const ClassTable&) = delete;
+
+    OBClass* find(const Key& key) const {
+        const size_t hash = Hash{}(key);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot& s = _slots[i];
+            if (!s.value) return nullptr;
+            if (s.hash == hash && Equal{}(s.key, key)) return s.value;
+        }
+    }
+    // The entry for key, null when new (the caller sets it; the key must live as long as the entry).
+    OBClass*& operator[](const Key& key) {
+        if ((_count + 1) * 4 > _capacity * 3) grow();
+        const size_t hash = Hash{}(key);
+        size_t i = hash & mask();
+        for (; _slots[i].value; i = (i + 1) & mask())
+            if (_slots[i].hash == hash && Equal{}(_slots[i].key, key)) return _slots[i].value;
+        ++_count;
+        _slots[i].hash = hash;
+        _slots[i].key = key;
+        return _slots[i].value;
+    }
+
+private:
+    struct Slot {
+        size_t hash;
+        Key key;
+        OBClass* value;
+    };
+    static_assert(std::is_trivially_copyable_v<Slot>);
+    // Zeroed pages from the system, touched only where entries fall.
+    static Slot* allocate(size_t capacity) {
+        auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (!slots) throw std::bad_alloc();
+        return slots;
+    }
+    size_t mask() const { return _capacity - 1; }
+    void grow() {
+        Slot* old = _slots;
+        const size_t oldCapacity = _capacity;
+        _slots = allocate(_capacity *= 2);
+        _count = 0;
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].value) (*this)[old[i].key] = old[i].value;
+        std::free(old);
+    }
+    Slot* _slots;
+    size_t _capacity;
+    size_t _count = 0;
 };
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+struct TypeHash {
+    size_t operator()(const std::type_info* type) const { return type->hash_code(); }
+};
+struct SameType {
+    bool operator()(const std::type_info* a, const std::type_info* b) const { return *a == *b; }
 };
 
 struct Tables {
     std::mutex libraries;
     std::set<std::string, std::less<>> registered;
-    std::unordered_map<std::string, OBClass*, NameHash, std::equal_to<>> byName;
-    std::unordered_map<std::type_index, OBClass*, TypeHash> byType;
+    // Keyed by a view of the class's own name: classes live for the process and are named once.
+    ClassTable<std::string_view, std::hash<std::string_view>, std::equal_to<>> byName{2048};
+    ClassTable<const std::type_info*, TypeHash, SameType> byType{2048};
     std::vector<std::pair<OBClass*, bool (*)(const OBObject*)>> isInstance;
     std::set<OBClass*> pending;  // superclasses named by a subclass before their own registration
     std::vector<std::string> registering;  // libraries being registered, innermost last
@@ -42,8 +100,6 @@ struct Tables {
     std::map<std::string, OBProtocol*, std::less<>> protocols;
     // A program registers thousands of classes at start: made room for once, not grown a dozen times.
     Tables() {
-        byType.reserve(8192);
-        byName.reserve(8192);
         isInstance.reserve(8192);
         ordered.reserve(8192);
     }
@@ -54,8 +110,9 @@ Tables& tables() {
     return *t;
 }
 
-// Classes live for the process (nothing takes over their first reference), carved from the runtime's arena.
-void* classStorage() { return obRuntimeArenaAllocate(sizeof(OBClass), alignof(OBClass)); }
+// Classes live for the process (nothing takes over their first reference), carved from the runtime's arena with
+// their recorded methods' list behind them.
+void* classStorage() { return OBDeferredMethods::classStorage(); }
 
 size_t depth(const OBClass* c) {
     size_t d = 0;
@@ -103,7 +160,7 @@ OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& ty
         std::unique_lock write(obRuntimeLock());
         // A class not seen before; a superclass named first waits in pending for its own registration.
         auto placeholder = [&](const std::type_info& ti, bool pendingIfNew, bool& made) {
-            OBClass*& slot = t.byType[std::type_index(ti)];
+            OBClass*& slot = t.byType[&ti];
             made = !slot;
             if (made) {
                 slot = new (classStorage()) OBClass(std::string(), nullptr, nullptr);
@@ -140,7 +197,7 @@ OBClass* OBRegistry::defineClass(std::string_view name, const std::type_info& ty
 OBClass* OBRegistry::allocateClass(std::string_view name, OBClass* superclass) {
     Tables& t = tables();
     std::unique_lock write(obRuntimeLock());
-    if (t.byName.find(name) != t.byName.end()) return nullptr;
+    if (t.byName.find(name)) return nullptr;
     auto* cls = new (classStorage()) OBClass(std::string(name), superclass, nullptr);
     cls->_metaclass = new (classStorage()) OBClass(std::string(name), superclass ? superclass->_metaclass : cls, cls);
     cls->obSetClass(cls->_metaclass);
@@ -178,8 +235,7 @@ OBProtocolBuilder OBRegistry::protocol(std::string_view name) {
 OBClass* OBRegistry::classNamed(std::string_view name) const {
     Tables& t = tables();
     std::shared_lock read(obRuntimeLock());
-    auto it = t.byName.find(name);
-    return it == t.byName.end() ? nullptr : it->second;
+    return t.byName.find(name);
 }
 
 OBProtocol* OBRegistry::protocolNamed(std::string_view name) const {
@@ -197,8 +253,8 @@ std::vector<OBClass*> OBRegistry::allClasses() const {
 OBClass* OBRegistry::classForType(const std::type_info& type) const {
     Tables& t = tables();
     std::shared_lock read(obRuntimeLock());
-    auto it = t.byType.find(std::type_index(type));
-    return it == t.byType.end() || t.pending.count(it->second) ? nullptr : it->second;
+    OBClass* cls = t.byType.find(&type);
+    return !cls || (!t.pending.empty() && t.pending.count(cls)) ? nullptr : cls;
 }
 
 OBClass* OBRegistry::classForObject(const OBObject* object) {
@@ -212,7 +268,7 @@ OBClass* OBRegistry::classForObject(const OBObject* object) {
         for (auto& [cls, test] : t.isInstance)
             if (test(object) && (!best || depth(cls) > depth(best))) best = cls;
         if (!best) return nullptr;
-        t.byType[std::type_index(type)] = best;
+        t.byType[&type] = best;
     }
     OB_REPORT("OBRuntime", "the C++ class %s is not registered with the runtime; it runs as %s", type.name(),
               best->name().c_str());
@@ -226,16 +282,14 @@ OBProtocolBuilder& OBProtocolBuilder::inherits(std::string_view parent) {
     return *this;
 }
 
+// Recorded, not added: a class's methods are made on its first use (a duplicate is reported then).
 void obBuilderAdd(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind) {
-    if (!cls->addMethod(obSel(selector), imp, kind))
-        OB_REPORT("OBRuntime", "-[%s %.*s] is registered twice", cls->name().c_str(), int(selector.size()),
-                  selector.data());
+    OBDeferredMethods::record(cls, selector, imp, kind);
 }
 
-void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind) {
-    if (!cls->metaclass()->addMethod(obSel(selector), imp, kind))
-        OB_REPORT("OBRuntime", "+[%s %.*s] is registered twice", cls->name().c_str(), int(selector.size()),
-                  selector.data());
+void obBuilderRecord(OBClass* cls, std::string_view selector, OBImpMaker make, const void* bytes, size_t size,
+                     OBMethodKind kind, bool classSide) {
+    OBDeferredMethods::record(classSide ? cls->metaclass() : cls, selector, make, bytes, size, kind);
 }
 
 void obBuilderAdopt(OBClass* cls, std::string_view protocol) {

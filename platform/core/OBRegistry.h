@@ -15,6 +15,7 @@
 #include "platform/core/OBIvar.h"
 #include "platform/core/OBProtocol.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,30 @@
 #include <vector>
 
 class OBRegistry;
+
+// Registration records a method and makes its implementation when the class is first used (looked up, messaged
+// or enumerated): from the bytes of the member or function pointer given, by a function made for its type.
+using OBImpMaker = const OBImp* (*)(const void* bytes);
+inline constexpr size_t kOBImpMakerBytes = 16;
+void obBuilderRecord(OBClass* cls, std::string_view selector, OBImpMaker make, const void* bytes, size_t size,
+                     OBMethodKind kind, bool classSide);
+
+namespace obdetail {
+template <class P>
+P pointerFromBytes(const void* bytes) {
+    P pointer;
+    std::memcpy(&pointer, bytes, sizeof pointer);
+    return pointer;
+}
+template <class PMF>
+const OBImp* memberImpFromBytes(const void* bytes) { return makeMemberImp(pointerFromBytes<PMF>(bytes)); }
+template <class R, class... A>
+const OBImp* staticImpFromBytes(const void* bytes) { return new StaticImp<R, A...>(pointerFromBytes<R (*)(A...)>(bytes)); }
+template <class R, class... A>
+const OBImp* functionImpFromBytes(const void* bytes) {
+    return obImpFromFunction(pointerFromBytes<R (*)(OBObject*, OBSel, A...)>(bytes));
+}
+}  // namespace obdetail
 
 class OBProtocolBuilder {
 public:
@@ -66,7 +91,7 @@ public:
     template <class PMF>
     OBClassBuilder& exposed(std::string_view selector, PMF member) {
         static_assert(std::is_member_function_pointer_v<PMF>, "exposed takes a member function");
-        add(selector, obdetail::makeMemberImp(member), OBMethodKind::Exposed);
+        record(selector, &obdetail::memberImpFromBytes<PMF>, member, OBMethodKind::Exposed, false);
         return *this;
     }
 
@@ -76,7 +101,7 @@ public:
         static_assert(std::is_member_function_pointer_v<PMF>, "dispatched takes a member function");
         using Owner = typename obdetail::MemberOwner<PMF>::type;
         if constexpr (!std::is_same_v<Owner, C>) reportInheritedImplementation(selector, typeid(Owner));
-        add(selector, obdetail::makeMemberImp(member), OBMethodKind::Dispatched);
+        record(selector, &obdetail::memberImpFromBytes<PMF>, member, OBMethodKind::Dispatched, false);
         return *this;
     }
 
@@ -89,26 +114,26 @@ public:
     // A runtime method written as a function of (receiver, selector, parameters…).
     template <class R, class... A>
     OBClassBuilder& function(std::string_view selector, R (*fn)(OBObject*, OBSel, A...)) {
-        add(selector, obImpFromFunction(fn), OBMethodKind::Runtime);
+        record(selector, &obdetail::functionImpFromBytes<R, A...>, fn, OBMethodKind::Runtime, false);
         return *this;
     }
 
     // A class method from a static member function (the receiver, the class, is not passed).
     template <class R, class... A>
     OBClassBuilder& classMethod(std::string_view selector, R (*fn)(A...)) {
-        addClassSide(selector, new obdetail::StaticImp<R, A...>(fn));
+        record(selector, &obdetail::staticImpFromBytes<R, A...>, fn, OBMethodKind::Exposed, true);
         return *this;
     }
     // A class method that C++ callers send through the runtime, so a category's replacement reaches them.
     template <class R, class... A>
     OBClassBuilder& classDispatched(std::string_view selector, R (*fn)(A...)) {
-        addClassSide(selector, new obdetail::StaticImp<R, A...>(fn), OBMethodKind::Dispatched);
+        record(selector, &obdetail::staticImpFromBytes<R, A...>, fn, OBMethodKind::Dispatched, true);
         return *this;
     }
     // A class method written as a function of (class object, selector, parameters…).
     template <class R, class... A>
     OBClassBuilder& classFunction(std::string_view selector, R (*fn)(OBObject*, OBSel, A...)) {
-        addClassSide(selector, obImpFromFunction(fn));
+        record(selector, &obdetail::functionImpFromBytes<R, A...>, fn, OBMethodKind::Exposed, true);
         return *this;
     }
 
@@ -132,7 +157,12 @@ public:
 
 private:
     void add(std::string_view selector, const OBImp* imp, OBMethodKind kind);
-    void addClassSide(std::string_view selector, const OBImp* imp, OBMethodKind kind = OBMethodKind::Exposed);
+    // The implementation is made from the pointer's bytes when the class is first used.
+    template <class P>
+    void record(std::string_view selector, OBImpMaker make, P pointer, OBMethodKind kind, bool classSide) {
+        static_assert(sizeof(P) <= kOBImpMakerBytes, "a member or function pointer fits a record");
+        obBuilderRecord(_class, selector, make, &pointer, sizeof(P), kind, classSide);
+    }
     void reportInheritedImplementation(std::string_view selector, const std::type_info& owner);
     static std::string obSetterName(std::string_view key);
 
@@ -205,7 +235,6 @@ inline OBProtocol* obProtocolNamed(std::string_view name) { return OBRegistry::s
 
 // Builder verbs that need the registry's internals.
 void obBuilderAdd(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind);
-void obBuilderAddClassSide(OBClass* cls, std::string_view selector, const OBImp* imp, OBMethodKind kind);
 void obBuilderAdopt(OBClass* cls, std::string_view protocol);
 void obBuilderReportInherited(OBClass* cls, std::string_view selector, const std::type_info& owner);
 std::string obSetterNameForKey(std::string_view key);
@@ -213,10 +242,6 @@ std::string obSetterNameForKey(std::string_view key);
 template <class C>
 void OBClassBuilder<C>::add(std::string_view selector, const OBImp* imp, OBMethodKind kind) {
     obBuilderAdd(_class, selector, imp, kind);
-}
-template <class C>
-void OBClassBuilder<C>::addClassSide(std::string_view selector, const OBImp* imp, OBMethodKind kind) {
-    obBuilderAddClassSide(_class, selector, imp, kind);
 }
 template <class C>
 OBClassBuilder<C>& OBClassBuilder<C>::adopts(std::string_view protocol) {

@@ -487,3 +487,121 @@ TEST_F(Runtime, DesignatedInitializerMessage) {
         EXPECT_EQ(e.reason(), "Please use the designated initializer -[TCounter initWithLabel:]");
     }
 }
+
+namespace {
+
+class TRecorded : public OBObject {
+public:
+    int first() const { return 1; }
+    int second() const { return 2; }
+    std::string title() const { return _title; }
+    void setTitle(const std::string& title) { _title = title; }
+    static int shared() { return 7; }
+    std::string _title;
+};
+class TRecordedSub : public TRecorded {};
+
+class TLate : public OBObject {
+public:
+    int late() const { return 5; }
+};
+class TLateSub : public TLate {};
+
+int nameLength(OBObject*, OBSel selector) { return int(selector.name().size()); }
+
+std::vector<std::string> ownNames(const OBClass* cls) {
+    std::vector<std::string> names;
+    for (const OBMethod* m : cls->ownMethods()) names.push_back(m->selector().name());
+    return names;
+}
+
+}  // namespace
+
+// Registration records a class's methods and makes them on the class's first use: in their order, with their
+// names (a setter's made from its property's), encodings and sides, a duplicate reported then and the first kept.
+TEST_F(Runtime, RegisteredMethodsAreMadeOnFirstUseAsRegistered) {
+    OBAssertionCapture capture;
+    static const bool reportedOnFirstUse = [&] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TRecorded, OBObject>("TRecorded")
+            .exposed("first", &TRecorded::first)
+            .property("title", &TRecorded::title, &TRecorded::setTitle)
+            .exposed("first", &TRecorded::second)
+            .exposed("second", &TRecorded::second)
+            .classMethod("shared", &TRecorded::shared);
+        r.def<TRecordedSub, TRecorded>("TRecordedSub");
+        const bool before = capture.contains("registered twice");
+        (void)obClassNamed("TRecorded")->ownMethods();
+        return !before && capture.contains("-[TRecorded first] is registered twice");
+    }();
+    EXPECT_TRUE(reportedOnFirstUse);
+    OBClass* cls = obClassNamed("TRecorded");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(ownNames(cls), (std::vector<std::string>{"first", "title", "setTitle:", "second"}));
+    EXPECT_EQ(ownNames(cls->metaclass()), std::vector<std::string>{"shared"});
+
+    auto sub = make<TRecordedSub>();
+    EXPECT_EQ(obSend<int>(sub.get(), OB_SEL("first")), 1);
+    obSendBoxed(sub.get(), OB_SEL("setTitle:"), {OBValue("Moby")});
+    EXPECT_EQ(sub->_title, "Moby");
+    EXPECT_EQ(cls->lookupMethod(OB_SEL("setTitle:"))->typeString(), "v@:@");
+    EXPECT_EQ(cls->lookupMethod(OB_SEL("setTitle:"))->observedKey(), "title");
+    EXPECT_TRUE(obRespondsToSelector(sub.get(), OB_SEL("second")));
+    EXPECT_FALSE(obRespondsToSelector(sub.get(), OB_SEL("third")));
+    EXPECT_EQ(obSend<int>(obClassNamed("TRecordedSub"), OB_SEL("shared")), 7);
+}
+
+// A method recorded for a class that has already answered look-ups (a category registered later) is found by it
+// and its subclasses, whose remembered answers it changes.
+TEST_F(Runtime, AMethodRecordedAfterItsClassAnsweredIsFoundByItAndItsSubclasses) {
+    static const bool missedBefore = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TLate, OBObject>("TLate");
+        r.def<TLateSub, TLate>("TLateSub");
+        auto sub = make<TLateSub>();
+        const bool missed = !obRespondsToSelector(sub.get(), OB_SEL("late")) &&
+                            !obClassNamed("TLate")->instancesRespondToSelector(OB_SEL("late"));
+        r.extend<TLate>().exposed("late", &TLate::late);
+        return missed;
+    }();
+    EXPECT_TRUE(missedBefore);
+    auto sub = make<TLateSub>();
+    EXPECT_TRUE(obRespondsToSelector(sub.get(), OB_SEL("late")));
+    EXPECT_EQ(obSend<int>(sub.get(), OB_SEL("late")), 5);
+    EXPECT_EQ(ownNames(obClassNamed("TLate")), std::vector<std::string>{"late"});
+}
+
+// Threads meeting a class's recorded methods at once each find all of them: none answers from a half-made table.
+TEST_F(Runtime, ThreadsMeetingAClassFirstAtOnceFindEveryMethod) {
+    static int round = 0;
+    OBRegistry& r = OBRegistry::shared();
+    const std::string name = "TCrowded" + std::to_string(++round);
+    OBClass* cls = r.allocateClass(name, obClassNamed("OBObject"));
+    ASSERT_NE(cls, nullptr);
+    std::vector<OBSel> selectors;
+    auto builder = r.extend(name);
+    for (int i = 0; i < 400; ++i) {
+        std::string selector = "crowd" + std::to_string(i);
+        builder.function(selector, &nameLength);
+        selectors.push_back(obSel(selector));
+    }
+    Ref<OBObject> object = cls->makeInstance();
+    ASSERT_TRUE(object);
+    std::atomic<bool> go{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (size_t i = 0; i < selectors.size(); ++i) {
+                OBSel sel = selectors[(i + size_t(t) * 50) % selectors.size()];
+                if (!obRespondsToSelector(object.get(), sel) ||
+                    obSend<int>(object.get(), sel) != int(sel.name().size()))
+                    wrong.fetch_add(1);
+            }
+        });
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(cls->ownMethods().size(), selectors.size());
+}

@@ -5,21 +5,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-// Open addressing over the names' hashes, which each slot keeps beside its selector: a start-up interns tens of
-// thousands of names, and a look-up then reads one slot and compares a name only where the hash agrees. The
+// Open addressing over the names' hashes, which each slot keeps beside its selector: a program interns thousands
+// of names, and a look-up then reads one slot and compares a name only where the hash agrees. The
 // hash is computed once a call; the selectors live in the runtime's arena and are never freed.
 //
-// Look-ups take no lock (a start-up interns each registered method's name, and a lock's two atomic updates cost
-// as much as the probe): a slot's hash is written before its selector is published, and a grown table is
+// Look-ups take no lock (a class's first use interns each of its methods' names, and a lock's two atomic updates
+// cost as much as the probe): a slot's hash is written before its selector is published, and a grown table is
 // published whole, the old one kept for readers still probing it. A name not found is looked for again, and
 // added, under the writers' mutex.
 struct SelectorSlots {
@@ -27,7 +29,11 @@ struct SelectorSlots {
         std::atomic<size_t> hash{0};
         std::atomic<OBSelInfo*> info{nullptr};
     };
-    explicit SelectorSlots(size_t size) : mask(size - 1), slots(new Slot[size]) {}
+    // Zeroed pages from the system (an empty slot is all zero bits), touched only where names fall.
+    explicit SelectorSlots(size_t size) : mask(size - 1), slots(static_cast<Slot*>(std::calloc(size, sizeof(Slot)))) {
+        static_assert(std::is_trivially_destructible_v<Slot>);
+        if (!slots) throw std::bad_alloc();
+    }
     const size_t mask;
     Slot* const slots;
 
@@ -49,7 +55,8 @@ struct SelectorSlots {
 
 struct SelectorTable {
     std::mutex writers;
-    std::atomic<SelectorSlots*> current{new SelectorSlots(size_t(1) << 15)};
+    // Small at first: a start-up interns only the names its code sends and those of the classes it uses.
+    std::atomic<SelectorSlots*> current{new SelectorSlots(size_t(1) << 12)};
     std::vector<SelectorSlots*> retired;  // still read by look-ups that began before a growth
     size_t count = 0;
 
