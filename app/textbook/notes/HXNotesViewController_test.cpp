@@ -489,14 +489,15 @@ TEST_F(HXNotesViewControllerTest, AShowingShareSheetClosesBeforeTheNextSheetOrAC
     open();
     select({0});
     screen->handleAction(screen->actionButtonItem());
-    VXActivityController* first = screen->activityController();
+    // Held, so the second sheet's controller cannot be made where the first one's freed memory was.
+    Ref<VXActivityController> first(screen->activityController());
     ASSERT_TRUE(first && screen->presentedViewController());
 
     select({0, 1});
     screen->handleAction(screen->actionButtonItem());
     ASSERT_TRUE(animateUntil([&] {
         VXActivityController* now = screen->activityController();
-        return now && now != first && screen->presentedViewController() == now->viewController().get();
+        return now && now != first.get() && screen->presentedViewController() == now->viewController().get();
     })) << "the second sheet shows once the first has gone";
 
     screen->handleDelete(screen->deleteButtonItem());
