@@ -86,6 +86,7 @@ void registerTestClasses() {
             r.def<TAXChartSeriesStyle, RVSStyle>("RVCHChartSeriesStyle").function("objectForProperty:", +[](OBObject* self, OBSel, int32_t p) {
                 return p == 1387 ? static_cast<TAXChartSeriesStyle*>(self)->columnFill : OBValue();
             });
+            (void)obClassOf<TAXChartSeriesStyle>()->ownMethods();  // its methods are made, and the replacement reported, here
         }
         r.def<TAXChartStylePreset, OBObject>("RVCHChartStylePreset").function("seriesStyles", +[](OBObject* self, OBSel) {
             return static_cast<TAXChartStylePreset*>(self)->styles;
