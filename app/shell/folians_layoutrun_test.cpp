@@ -81,6 +81,14 @@ double meanDifference(const Page& page, const GFImage& window, size_t dx, size_t
     return n ? sum / double(n) : 255;
 }
 
+// The web view's own picture as the reader shows it: the White theme multiplies its page colour, grey 251,
+// over the page's content.
+Page onWhitePaper(Page page) {
+    constexpr double kPaper = 251.0 / 255;
+    for (Rgb& p : page.pixels) p = {p.r * kPaper, p.g * kPaper, p.b * kPaper};
+    return page;
+}
+
 // Where in the windows the pages lie: the offset where they match best, all together (a page of a few words
 // matches in many places, the book's pages at one only).
 std::pair<size_t, size_t> pageArea(const std::vector<Page>& pages, const std::vector<Ref<GFImage>>& windows) {
@@ -193,7 +201,7 @@ TEST_F(FoliansLayoutRun, EveryBookIsReadPageByPageWithItsTreesSnapshotsAndResult
             ASSERT_TRUE(image) << snapshot;
             const size_t scale = size_t(std::lround(double(image->width()) / geometry["webViewSize"]["width"].doubleValue()));
             ASSERT_GE(scale, 1u);
-            taken.push_back(inPoints(*image, scale));
+            taken.push_back(onWhitePaper(inPoints(*image, scale)));
             const std::string file = root.path() + "/read_" + folder + "_" + std::to_string(p) + ".png";
             std::vector<std::string> read = {"read", book, "--page", std::to_string(p), "--png", file};
             read.insert(read.end(), size.begin(), size.end());

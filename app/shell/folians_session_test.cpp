@@ -298,7 +298,8 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
 
     // The contents, and a chapter in them ("1.2 Terms"), a page full of text.
     const Ref<GFImage> contents = contentsOver(page);
-    EXPECT_GT(differingShare(page, contents), 0.3) << "the contents button showed no contents";
+    // Its lines of chapters: far more ink than the title's page (both stand on the theme's one paper colour).
+    EXPECT_GT(inkOf(contents).pixels, 3 * inkOf(page).pixels) << "the contents button showed no contents";
     ASSERT_TRUE(click(100, 466));
     // The chapter's page comes once its document has loaded; until then the page left stays.
     const Ref<GFImage> left = page;

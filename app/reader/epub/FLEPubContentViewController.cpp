@@ -22,6 +22,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
@@ -131,6 +132,7 @@ void FLEPubContentViewController::impl_loadView() {
     root->addSubview(web.get());
     root->setController(this);
     setView(root.get());
+    updatePageColorOverlay();
 }
 
 void FLEPubContentViewController::impl_load() {
@@ -222,6 +224,8 @@ void FLEPubContentViewController::impl_releaseViews() {
     _adornmentTapRecognizer = nullptr;
     if (_adornmentScrollView) _adornmentScrollView->removeFromSuperview();
     _adornmentScrollView = nullptr;
+    if (_pageColorOverlay) _pageColorOverlay->removeFromSuperview();
+    _pageColorOverlay = nullptr;
     clearWebViewDelegates();
     if (auto* root = dynamic_cast<FLEPubContentViewControllerView*>(isViewLoaded() ? view() : nullptr)) root->setController(nullptr);
     obSendSuper<void>(this, obClassOf<FLHTMLContentViewController>(), OB_SEL("releaseViews"));
@@ -273,6 +277,27 @@ void FLEPubContentViewController::setTheme(VXTheme* theme) {
     FLHTMLContentViewController::setTheme(theme);
     if (isViewLoaded()) view()->setBackgroundColor(rootBackground(theme));
     if (_paginatingWebView) _paginatingWebView->setTheme(theme);
+    updatePageColorOverlay();
+}
+
+// A theme that overlays its page colour keeps the content white and multiplies the colour over it, text and
+// highlights too, as the snapshots tint it.
+void FLEPubContentViewController::updatePageColorOverlay() {
+    Ref<UXColor> tint = isViewLoaded() && shouldApplyPageColor() ? theme()->contentBackgroundColor() : nullptr;
+    if (!tint) {
+        if (_pageColorOverlay) _pageColorOverlay->removeFromSuperview();
+        _pageColorOverlay = nullptr;
+        return;
+    }
+    if (!_pageColorOverlay) {
+        _pageColorOverlay = UXView::make(view()->bounds());
+        _pageColorOverlay->setUserInteractionEnabled(false);
+        _pageColorOverlay->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        _pageColorOverlay->layer()->setCompositingFilter(OBValue("multiply"));
+    }
+    _pageColorOverlay->setBackgroundColor(tint.get());
+    _pageColorOverlay->setFrame(view()->bounds());
+    view()->addSubview(_pageColorOverlay.get());
 }
 
 bool FLEPubContentViewController::shouldApplyPageColor() const { return theme() && theme()->overlayContentBackgroundColor(); }

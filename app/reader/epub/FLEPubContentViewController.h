@@ -130,6 +130,8 @@ private:
     void ensureVisibleInScroll(FLLocation* location, bool adjust);
     void ensureVisibleInPages(FLLocation* location);
     void clearWebViewDelegates();
+    void updatePageColorOverlay();
+    bool showsPageColorOverContent() const override { return _pageColorOverlay != nullptr; }
     void reportLayoutToTestDriver(PaginatingWebView* webView);
 
     void impl_releaseViews();
@@ -159,6 +161,8 @@ private:
     bool _shouldScrollToEnd = false;
     bool _pendingAdjustForScrollMode = false;
     Ref<FLTappyScrollView> _adornmentScrollView;
+    // A theme's page colour multiplied over the white page and its text, on top of the content.
+    Ref<UXView> _pageColorOverlay;
     Ref<PaginatingWebView> _paginatingWebView;
     Ref<OBError> _loadError;
 };

@@ -291,7 +291,9 @@ void FLFlowingBookViewController::_compositeContentOverlays() {
     GFContext* context = UXGraphicsGetCurrentContext();
     UXColor* tint = theme() ? theme()->contentBackgroundColor().get() : nullptr;
     if (!context || !tint) return;
-    auto needsFilter = [](FLContentViewController* content) { return content && content->contentNeedsFilter(); };
+    auto needsFilter = [](FLContentViewController* content) {
+        return content && content->contentNeedsFilter() && !content->showsPageColorOverContent();
+    };
     // The clip as rectangles: the tinted areas, less the cut-outs.
     std::vector<GFRect> tinted, cut;
     UXView* pageView = _pageViewController && _pageViewController->isViewLoaded() ? _pageViewController->view() : nullptr;

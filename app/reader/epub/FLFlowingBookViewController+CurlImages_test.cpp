@@ -4,13 +4,20 @@
 
 #include "FLEPubContentViewController.h"
 
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pageturning/FLBookContainerView.h"
 #include "app/reader/pageturning/FLPageBookCurlView.h"
 #include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "platform/draw/GFContext.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXWindow.h"
+
+#include <cmath>
 
 namespace {
 
@@ -161,3 +168,39 @@ TEST_F(CurlReaderTest, ALocationChangeForgetsTheRotationPlaceAndTheLeftTapCanTur
 }
 
 }  // namespace
+
+// Sepia keeps the page white and lays its colour over it: on screen, and once (not twice) in the page's snapshot.
+TEST_F(CurlReaderTest, ASepiaPageIsTintedOnScreenAndOnceInItsSnapshot) {
+    show(writeBook("curl-sepia", "").get(), {320, 480});
+    UXView* page = reader->pageViewController()->view();
+    const GFRect content = this->content()->view()->convertRect_toView(this->content()->view()->bounds(), page);
+    // Low on the page, below the chapter's few lines.
+    const GFPoint blank{content.origin.x + content.size.width / 2, content.origin.y + content.size.height - 20};
+    auto near = [](GFPixel p, UXColor* colour) {
+        GFFloat r = 0, g = 0, b = 0, a = 0;
+        colour->getRed_green_blue_alpha(&r, &g, &b, &a);
+        return std::abs(p.red - r * 255) <= 2 && std::abs(p.green - g * 255) <= 2 && std::abs(p.blue - b * 255) <= 2;
+    };
+    auto onScreen = [&] {
+        window->layoutIfNeeded();
+        Ref<GFContext> drawn = GFContext::makeBitmap(page->bounds().size, 1, GFBitmapFormat::RGBA, true);
+        page->layer()->renderInContext(drawn.get());
+        return drawn->pixelAt(size_t(blank.x), size_t(blank.y));
+    };
+    auto inSnapshot = [&] {
+        Ref<UXImage> shot = reader->_bookSnapshot();
+        return shot ? shot->gfImage()->pixelAt(size_t(blank.x * shot->scale()), size_t(blank.y * shot->scale())) : GFPixel{};
+    };
+    for (int64_t style : {FLFlowingBookViewController::StyleSepia, FLFlowingBookViewController::StyleWhite,
+                          FLFlowingBookViewController::StyleSepia}) {
+        SCOPED_TRACE(style);
+        reader->setTheme(FLFlowingBookViewController::themeForStyle(style).get());
+        OBTestPump::runFor(0.2);
+        UXColor* paper = reader->theme()->contentBackgroundColor().get();
+        const GFPixel shown = onScreen(), shot = inSnapshot();
+        EXPECT_TRUE(near(shown, paper)) << "on screen " << int(shown.red) << "," << int(shown.green) << "," << int(shown.blue);
+        if (reader->theme()->overlayContentBackgroundColor()) {
+            EXPECT_TRUE(near(shot, paper)) << "in the snapshot " << int(shot.red) << "," << int(shot.green) << "," << int(shot.blue);
+        }
+    }
+}

@@ -145,6 +145,9 @@ public:
 
     void willSnapshot() { obSend<void>(this, OB_SEL("willSnapshot")); }
     bool contentNeedsFilter() { return obSend<bool>(this, OB_SEL("contentNeedsFilter")); }
+    // Whether the page colour is already laid over the content on screen, so a snapshot that draws the
+    // view's layers need not tint it again.
+    virtual bool showsPageColorOverContent() const { return false; }
     void didChangeLocation() { obSend<void>(this, OB_SEL("didChangeLocation")); }
 
     static void obRegister(OBRegistry&);
