@@ -71,7 +71,8 @@ FLLibraryDataSourceProtocol* protocolOf(OBObject* source) {
     return source ? dynamic_cast<FLLibraryDataSourceProtocol*>(source) : nullptr;
 }
 
-std::string stringOf(const OBValue& fields, std::string_view key) {
+// Read in place: a snapshot passed as a value would be copied whole first.
+std::string stringOf(const OBDictionary& fields, std::string_view key) {
     const OBValue& v = fields[key];
     return v.isString() ? v.string() : std::string();
 }
