@@ -20,6 +20,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBValueArena.h"
 #include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/persist/OBFetchRequest.h"
@@ -602,6 +603,11 @@ struct FLGatheredFetch {
 
 }  // namespace
 
+namespace {
+// About what a record's texts take in the answer's arena, for its first chunk.
+constexpr size_t kSnapshotTextBytes = 256;
+}  // namespace
+
 void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispatchGroup* group,
                              std::function<void()> completion) {
     auto gathered = std::make_shared<FLGatheredFetch>();
@@ -659,8 +665,11 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
                 // Read now, on the source's queue: the records may change once the call returns.
                 answer.emplace();
                 answer->reserve(records.size());
+                // The answer's texts side by side in a few chunks, not an allocation each (each chunk
+                // goes when the last text in it does).
+                OBValueArena arena(records.size() * kSnapshotTextBytes);
                 for (const Ref<OBObject>& record : records)
-                    if (record) answer->push_back(FLAsset::snapshotOfRecord(record.get()));
+                    if (record) answer->push_back(FLAsset::snapshotOfRecord(record.get(), &arena));
             }
             bool last = false;
             {
