@@ -70,5 +70,8 @@ public:
     // a record answers an empty dictionary. The texts' parts come from `arena`
     // where there is one (a source's whole answer shares one).
     static OBDictionary snapshotOfRecord(OBObject* record, OBValueArena* arena = nullptr);
+    // The same as a dictionary value made in one part (in `arena` where there is one), which the
+    // library's records keep as they are.
+    static OBValue snapshotValueOfRecord(OBObject* record, OBValueArena* arena = nullptr);
 
 };

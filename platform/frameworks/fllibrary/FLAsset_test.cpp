@@ -25,6 +25,7 @@ TEST(FLAsset, SnapshotKeepsTheURLsAbsoluteStringAndNothingForNoURL) {
 }
 
 TEST(FLAsset, SnapshotsInAnArenaHoldTheSameFieldsAndOutliveIt) {
+    EXPECT_EQ(FLAsset::snapshotValueOfRecord(nullptr), OBValue(OBDictionary()));
     // Texts short and long (past a chunk's largest part too), numbers, flags and dates: the snapshots a
     // fetch makes in one arena are the ones made without, and stay whole once the arena is gone.
     std::vector<Ref<FLDictionaryAsset>> records;
@@ -38,14 +39,21 @@ TEST(FLAsset, SnapshotsInAnArenaHoldTheSameFieldsAndOutliveIt) {
                          {"sample", i % 2 == 0},
                          {"purchaseDate", OBValue(OBDate::withTimeIntervalSinceReferenceDate(i))}}));
     std::vector<OBDictionary> inArena;
+    std::vector<OBValue> valuesInArena;
     {
         OBValueArena arena(64);
-        for (const auto& record : records) inArena.push_back(FLAsset::snapshotOfRecord(record.get(), &arena));
+        for (const auto& record : records) {
+            inArena.push_back(FLAsset::snapshotOfRecord(record.get(), &arena));
+            valuesInArena.push_back(FLAsset::snapshotValueOfRecord(record.get(), &arena));
+        }
     }
     for (size_t i = 0; i < records.size(); ++i) {
         const OBDictionary plain = FLAsset::snapshotOfRecord(records[i].get());
         EXPECT_EQ(inArena[i], plain) << i;
         EXPECT_EQ(inArena[i].keys(), plain.keys()) << i;
+        ASSERT_TRUE(valuesInArena[i].isDictionary()) << i;
+        EXPECT_EQ(valuesInArena[i].dictionary(), plain) << i;
+        EXPECT_EQ(valuesInArena[i].dictionary().keys(), plain.keys()) << i;
         EXPECT_FALSE(plain.contains("author"));
         EXPECT_EQ(plain.contains("sample"), i % 2 == 0);
     }
