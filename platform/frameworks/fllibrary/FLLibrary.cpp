@@ -601,11 +601,9 @@ struct FLGatheredFetch {
     std::vector<bool> answered;  // a source that answers twice is heard once
 };
 
-}  // namespace
-
-namespace {
 // About what a record's texts take in the answer's arena, for its first chunk.
 constexpr size_t kSnapshotTextBytes = 256;
+
 }  // namespace
 
 void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispatchGroup* group,

@@ -58,9 +58,7 @@ std::vector<Ranked> byRank(const OBDictionary& records) {
               [](const Ranked& a, const Ranked& b) { return a.rank != b.rank ? a.rank < b.rank : a.source < b.source; });
     return sorted;
 }
-}  // namespace
 
-namespace {
 const OBDictionaryKey& rankKey() {
     static const OBDictionaryKey key("rank");
     return key;
@@ -69,6 +67,7 @@ const OBDictionaryKey& fieldsKey() {
     static const OBDictionaryKey key("fields");
     return key;
 }
+
 }  // namespace
 
 OBDictionary FLLibraryMerge::recordWithRank_fields(int64_t rank, OBDictionary fields) {
