@@ -21,49 +21,37 @@ enum Tag : uint8_t {
 
 constexpr uint8_t kFormat = 1;
 
-// Writes into a buffer it is lent, so a caller encoding many values reuses one allocation. Writes go
-// through a cursor into room made ahead (no bounds check and zero fill per byte); finish() trims.
+// Writes into a buffer it is lent, so a caller encoding many values reuses one allocation.
 class Writer {
 public:
-    explicit Writer(std::vector<uint8_t>& out) : _out(out) {
-        // Room a kept buffer already has, up to a bound: what is made ahead is zero-filled.
-        _out.resize(std::clamp<size_t>(_out.capacity(), 256, 1024));
-        _p = _out.data();
-        _end = _p + _out.size();
+    explicit Writer(std::vector<uint8_t>& out) : _out(out) {}
+    void byte(uint8_t b) { _out.push_back(b); }
+    void u64(uint64_t v) {
+        uint8_t* p = grow(8);
+        for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
     }
-    void finish() { _out.resize(size_t(_p - _out.data())); }
-    void byte(uint8_t b) { *room(1) = b; }
-    void u64(uint64_t v) { put64(room(8), v); }
     void f64(double d) {
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         u64(bits);
     }
     void bytes(std::string_view s) {
-        uint8_t* p = room(8 + s.size());
-        put64(p, s.size());
-        if (!s.empty()) std::memcpy(p + 8, s.data(), s.size());
-    }
-    // A tag, an encoding character and eight bytes, in one step.
-    void number(uint8_t tag, char encoding, uint64_t v) {
-        uint8_t* p = room(10);
-        p[0] = tag;
-        p[1] = uint8_t(encoding);
-        put64(p + 2, v);
+        u64(s.size());
+        if (!s.empty()) std::memcpy(grow(s.size()), s.data(), s.size());
     }
     void value(const OBValue& v) {
         switch (v.kind()) {
             case OBValue::Kind::Bool: byte(v.boolValue() ? TagTrue : TagFalse); return;
             case OBValue::Kind::Integer:
-                number(TagInteger, v.typeEncoding()[0], v.isUnsigned() ? v.unsignedLongLongValue() : uint64_t(v.longLongValue()));
+                byte(TagInteger);
+                byte(uint8_t(v.typeEncoding()[0]));
+                u64(v.isUnsigned() ? v.unsignedLongLongValue() : uint64_t(v.longLongValue()));
                 return;
-            case OBValue::Kind::Real: {
-                const double d = v.doubleValue();
-                uint64_t bits;
-                std::memcpy(&bits, &d, sizeof bits);
-                number(TagReal, v.typeEncoding()[0], bits);
+            case OBValue::Kind::Real:
+                byte(TagReal);
+                byte(uint8_t(v.typeEncoding()[0]));
+                f64(v.doubleValue());
                 return;
-            }
             case OBValue::Kind::String: byte(TagString); bytes(v.string()); return;
             case OBValue::Kind::Data: byte(TagData); bytes(v.data().view()); return;
             case OBValue::Kind::Date: byte(TagDate); f64(v.date().timeIntervalSinceReferenceDate()); return;
@@ -85,25 +73,15 @@ public:
     }
 
 private:
-    static void put64(uint8_t* p, uint64_t v) {
-        for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-    }
-    // Room for n more bytes at the cursor, which moves past them; the buffer grows geometrically.
-    uint8_t* room(size_t n) {
-        if (size_t(_end - _p) < n) {
-            const size_t at = size_t(_p - _out.data());
-            _out.resize(std::max(at + n, 2 * _out.size()));
-            _p = _out.data() + at;
-            _end = _out.data() + _out.size();
-        }
-        uint8_t* p = _p;
-        _p += n;
-        return p;
+    // Room for n more bytes at the end, growing geometrically.
+    uint8_t* grow(size_t n) {
+        const size_t at = _out.size();
+        if (_out.capacity() < at + n) _out.reserve(std::max(at + n, 2 * _out.capacity()));
+        _out.resize(at + n);
+        return _out.data() + at;
     }
 
     std::vector<uint8_t>& _out;
-    uint8_t* _p;
-    uint8_t* _end;
 };
 
 class Reader {
@@ -244,7 +222,6 @@ void obStoreEncodeValueInto(const OBValue& value, std::vector<uint8_t>& out) {
     Writer w(out);
     w.byte(kFormat);
     w.value(value);
-    w.finish();
 }
 
 OBData obStoreEncodeValue(const OBValue& value) {
