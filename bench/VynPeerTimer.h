@@ -26,6 +26,10 @@ public:
         state.counters["ratio"] = _peer > 0 ? _ours / _peer : 0;
     }
 
+    // The time summed so far, in seconds, for a second peer's ratio.
+    double oursSeconds() const { return _ours; }
+    double peerSeconds() const { return _peer; }
+
 private:
     double now() const {
         if (_clock == Clock::Wall)

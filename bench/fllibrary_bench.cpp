@@ -4,6 +4,11 @@
 // one transaction (WAL, one table keyed by book and source); and reading a
 // 10,000-entry "Purchases.plist" through Shelvery beside Python's plistlib
 // (Debian's /usr/bin/python3) loading the same file, timed inside Python.
+// The merge has a second peer doing the store's own database work: raw SQLite
+// making the same schema text, then writing the same rows and values (read back
+// from a file the library made) with prepared statements, in the same two
+// transactions (the schema, then the rows) in WAL mode, so its file holds what
+// ours holds; "ratio" is against the plain one, "ratioSameWork" against it.
 // Each prints ours, peer and the ratio; on a busy machine only the ratio means something.
 #include "bench/VynPeerTimer.h"
 #include "bench/VynPythonSeconds.h"
@@ -15,6 +20,7 @@
 #include "platform/frameworks/shelvery/VXLibraryPlist.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -88,16 +95,114 @@ void rawInsert(const std::string& path) {
     transaction.commit();
 }
 
+// A store file as SQLite holds it: its schema text and every table's rows with their values' kinds.
+struct StoreImage {
+    using Cell = std::variant<std::monostate, int64_t, double, std::string, std::vector<char>>;
+    struct Table {
+        std::string name;
+        std::vector<std::vector<Cell>> rows;
+        bool operator==(const Table&) const = default;
+    };
+    std::string schema;
+    std::vector<Table> tables;
+
+    static StoreImage of(const std::string& path) {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        StoreImage image;
+        SQLite::Statement objects(db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
+        while (objects.executeStep()) {
+            image.schema += objects.getColumn(2).getString() + ";\n";
+            if (objects.getColumn(0).getString() == "table") image.tables.push_back({objects.getColumn(1).getString(), {}});
+        }
+        for (Table& table : image.tables) {
+            SQLite::Statement rows(db, "SELECT * FROM \"" + table.name + "\" ORDER BY rowid");
+            while (rows.executeStep()) {
+                std::vector<Cell>& row = table.rows.emplace_back();
+                for (int i = 0; i < rows.getColumnCount(); ++i) row.push_back(cellOf(rows.getColumn(i)));
+            }
+        }
+        return image;
+    }
+    bool operator==(const StoreImage&) const = default;
+
+private:
+    static Cell cellOf(const SQLite::Column& c) {
+        switch (c.getType()) {
+            case SQLITE_INTEGER: return c.getInt64();
+            case SQLITE_FLOAT: return c.getDouble();
+            case SQLITE_TEXT: return c.getString();
+            case SQLITE_BLOB: {
+                const char* bytes = static_cast<const char*>(c.getBlob());
+                return std::vector<char>(bytes, bytes + c.getBytes());
+            }
+            default: return std::monostate{};
+        }
+    }
+};
+
+void insertRows(SQLite::Database& db, const StoreImage::Table& table, const char* verb = "INSERT") {
+    if (table.rows.empty()) return;
+    std::string sql = std::string(verb) + " INTO \"" + table.name + "\" VALUES (?";
+    for (size_t i = 1; i < table.rows.front().size(); ++i) sql += ", ?";
+    SQLite::Statement insert(db, sql + ")");
+    for (const auto& row : table.rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            const int index = int(i + 1);
+            std::visit([&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) insert.bind(index);
+                else if constexpr (std::is_same_v<T, std::vector<char>>) insert.bindNoCopy(index, v.data(), int(v.size()));
+                else if constexpr (std::is_same_v<T, std::string>) insert.bindNoCopy(index, v);
+                else insert.bind(index, v);
+            }, row[i]);
+        }
+        insert.exec();
+        insert.reset();
+    }
+}
+
+// What the store does to a new file: the schema with its own tables' rows in one
+// transaction, then the entities' rows and the last keys given in the save's.
+void rawStoreWrite(const std::string& path, const StoreImage& image) {
+    // One thread uses the connection, as the store's own: no lock around each call.
+    SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    db.exec("PRAGMA journal_mode=WAL");
+    auto own = [](const StoreImage::Table& t) { return t.name.starts_with("OB_"); };
+    {
+        SQLite::Transaction transaction(db);
+        db.exec(image.schema);
+        for (const auto& table : image.tables)
+            if (own(table)) insertRows(db, table);
+        transaction.commit();
+    }
+    SQLite::Transaction transaction(db);
+    for (const auto& table : image.tables)
+        if (!own(table)) insertRows(db, table);
+    for (const auto& table : image.tables)
+        if (table.name == "OB_PRIMARYKEY") insertRows(db, table, "INSERT OR REPLACE");
+    transaction.commit();
+}
+
 void BM_MergeTwoSourcesBesideRawSQLite(benchmark::State& state) {
     OBDeviceRoot::setPath((benchFolder() / "device").string());
     std::vector<Ref<OBObject>> sources{sourceOf("Ten", 10), sourceOf("Twenty", 20)};
-    VynPeerTimer timer(VynPeerTimer::Clock::Wall);
+    const std::string model = freshFile("model.sqlite"), copy = freshFile("copy.sqlite");
+    mergeIntoLibrary(model, sources);
+    const StoreImage image = StoreImage::of(model);
+    rawStoreWrite(copy, image);
+    if (!(StoreImage::of(copy) == image)) return state.SkipWithError("the same-work peer's file differs from ours");
+    VynPeerTimer timer(VynPeerTimer::Clock::Wall), sameWork(VynPeerTimer::Clock::Wall);
     for (auto _ : state) {
-        std::string ours = freshFile("library.sqlite"), peer = freshFile("raw.sqlite");
+        std::string ours = freshFile("library.sqlite"), peer = freshFile("raw.sqlite"), same = freshFile("same.sqlite");
         timer.ours([&] { mergeIntoLibrary(ours, sources); });
         timer.peer([&] { rawInsert(peer); });
+        sameWork.peer([&] { rawStoreWrite(same, image); });
     }
     timer.report(state, 1, 1e3);
+    // Ours against the same-work peer, both measured in the same turns.
+    const double turns = double(state.iterations());
+    state.counters["peerSameWork"] = sameWork.peerSeconds() / turns * 1e3;
+    state.counters["ratioSameWork"] = timer.oursSeconds() / sameWork.peerSeconds();
 }
 
 // A Purchases.plist of vendord's entries, written once per copy so each read is a first read.

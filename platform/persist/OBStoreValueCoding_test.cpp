@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(OBStoreValueCoding, EveryStorableKindRoundTripsWithItsEncoding) {
     const OBValue values[] = {
         OBValue(),
@@ -36,4 +38,32 @@ TEST(OBStoreValueCoding, CutOrForeignBytesDoNotDecode) {
     EXPECT_FALSE(obStoreDecodeValue(longer));
     EXPECT_FALSE(obStoreValueIsStorable(OBValue::array({OBValue(1), OBValue::structure("{P=dd}", "0123456789abcdef", 16)})));
     EXPECT_FALSE(obStoreValueIsStorable(OBValue::dictionary({{"error", OBValue(OBError::make("d", 1))}})));
+}
+
+TEST(OBStoreValueCoding, AKeptBufferEncodesEachValueAsAFreshOneDoes) {
+    // One buffer for many values, as a save reuses it per column: a large value grows it, and a small one
+    // after it leaves nothing of the large one behind.
+    OBDictionary many;
+    for (int i = 0; i < 300; ++i) many.set("key " + std::to_string(i), OBValue(std::string(size_t(i % 40), 'v')));
+    const OBValue values[] = {
+        OBValue(7),
+        OBValue(std::string(5000, 'x')),
+        OBValue(true),
+        OBValue(std::move(many)),
+        OBValue::array({OBValue(1.5), OBValue("short")}),
+        OBValue(),
+    };
+    std::vector<uint8_t> kept;
+    for (const auto& v : values) {
+        obStoreEncodeValueInto(v, kept);
+        OBData fresh = obStoreEncodeValue(v);
+        ASSERT_EQ(kept.size(), fresh.length()) << v.kindName();
+        EXPECT_EQ(0, std::memcmp(kept.data(), fresh.bytes(), kept.size())) << v.kindName();
+        auto back = obStoreDecodeValue(OBData(kept.data(), kept.size()));
+        ASSERT_TRUE(back) << v.kindName();
+        EXPECT_EQ(*back, v) << v.kindName();
+    }
+    // The layout itself: the format byte, the tag, the encoding character and eight little-endian bytes.
+    obStoreEncodeValueInto(OBValue(int(0x0102)), kept);
+    EXPECT_EQ(kept, (std::vector<uint8_t>{1, 'i', 'i', 0x02, 0x01, 0, 0, 0, 0, 0, 0}));
 }

@@ -1,6 +1,12 @@
 #include "FLAsset.h"
 
+#include "FLAssetRecord.h"
+
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBValueArena.h"
+
+#include <array>
+#include <utility>
 
 OB_REGISTERS_FN(obRegisterFLAssetProtocols);
 
@@ -8,30 +14,44 @@ namespace {
 
 using namespace fl_asset_detail;
 
-// The getter's string is the snapshot's: moved in, not copied.
-void put(OBDictionary& d, const char* key, String v) {
-    if (!v.empty()) d.set(key, std::move(v));
+// The snapshot being made: its fields in order under keys made once per field (each field once, so
+// no key repeats), its texts' parts in the answer's arena where there is one.
+struct Snapshot {
+    OBValueArena* arena;
+    std::array<std::pair<const OBDictionaryKey*, OBValue>, FLAssetFieldCount> entries;
+    size_t count = 0;
+
+    void add(const OBDictionaryKey& key, OBValue value) { entries[count++] = {&key, std::move(value)}; }
+    OBValue text(std::string&& v) const { return arena ? OBValue::stringIn(v, arena) : OBValue(std::move(v)); }
+    void into(OBDictionary& d) {
+        for (size_t i = 0; i < count; ++i) d.slotForAbsentKey(*entries[i].first) = std::move(entries[i].second);
+    }
+};
+
+// Without an arena, the getter's string is the snapshot's: moved in, not copied.
+void put(Snapshot& s, const OBDictionaryKey& key, String v) {
+    if (!v.empty()) s.add(key, s.text(std::move(v)));
 }
-void put(OBDictionary& d, const char* key, Bool v) {
-    if (v) d.set(key, true);
+void put(Snapshot& s, const OBDictionaryKey& key, Bool v) {
+    if (v) s.add(key, true);
 }
-void put(OBDictionary& d, const char* key, Int64 v) {
-    if (v) d.set(key, v);
+void put(Snapshot& s, const OBDictionaryKey& key, Int64 v) {
+    if (v) s.add(key, v);
 }
-void put(OBDictionary& d, const char* key, Int16 v) {
-    if (v) d.set(key, v);
+void put(Snapshot& s, const OBDictionaryKey& key, Int16 v) {
+    if (v) s.add(key, v);
 }
-void put(OBDictionary& d, const char* key, UInt64 v) {
-    if (v) d.set(key, int64_t(v));
+void put(Snapshot& s, const OBDictionaryKey& key, UInt64 v) {
+    if (v) s.add(key, int64_t(v));
 }
-void put(OBDictionary& d, const char* key, const Number& v) {
-    if (v.isNumber()) d.set(key, v);
+void put(Snapshot& s, const OBDictionaryKey& key, const Number& v) {
+    if (v.isNumber()) s.add(key, v);
 }
-void put(OBDictionary& d, const char* key, const Date& v) {
-    if (v) d.set(key, *v);
+void put(Snapshot& s, const OBDictionaryKey& key, const Date& v) {
+    if (v) s.add(key, *v);
 }
-void put(OBDictionary& d, const char* key, std::optional<std::string> v) {
-    if (v) d.set(key, std::move(*v));
+void put(Snapshot& s, const OBDictionaryKey& key, std::optional<std::string> v) {
+    if (v) s.add(key, s.text(std::move(*v)));
 }
 
 // A field's value as the snapshot takes it: the record's url as text.
@@ -52,18 +72,51 @@ std::optional<std::string> FLAsset::urlString() const {
     return u ? std::optional<std::string>(u->absoluteString()) : std::nullopt;
 }
 
-OBDictionary FLAsset::snapshotOfRecord(OBObject* record) {
-    OBDictionary d;
-    const FLAsset* asset = record ? dynamic_cast<const FLAsset*>(record) : nullptr;
-    if (!asset) return d;
-#define FL_SNAPSHOT_REQUIRED(kind, getter, key) put(d, key, fieldOf(asset, &FLAsset::getter));
+namespace {
+
+// Reads every field that has a value into `s`, in the order of the fields' list.
+void readFields(OBObject* record, const FLAsset* asset, Snapshot& s) {
+    // Each field's key is made once, not looked up in the table of keys per record.
+#define FL_SNAPSHOT_REQUIRED(kind, getter, key)                \
+    {                                                          \
+        static const OBDictionaryKey k(key);                   \
+        put(s, k, fieldOf(asset, &FLAsset::getter));           \
+    }
     FL_ASSET_REQUIRED_FIELDS(FL_SNAPSHOT_REQUIRED)
 #undef FL_SNAPSHOT_REQUIRED
-#define FL_SNAPSHOT_OPTIONAL(kind, getter, key) \
-    if (obRespondsToSelector(record, OB_SEL(#getter))) put(d, key, fieldOf(asset, &FLAsset::getter));
+#define FL_SNAPSHOT_OPTIONAL(kind, getter, key)                \
+    if (obRespondsToSelector(record, OB_SEL(#getter))) {       \
+        static const OBDictionaryKey k(key);                   \
+        put(s, k, fieldOf(asset, &FLAsset::getter));           \
+    }
     FL_ASSET_OPTIONAL_FIELDS(FL_SNAPSHOT_OPTIONAL)
 #undef FL_SNAPSHOT_OPTIONAL
+}
+
+const FLAsset* recordAsAsset(OBObject* record) { return record ? dynamic_cast<const FLAsset*>(record) : nullptr; }
+
+}  // namespace
+
+OBDictionary FLAsset::snapshotOfRecord(OBObject* record, OBValueArena* arena) {
+    OBDictionary d;
+    const FLAsset* asset = recordAsAsset(record);
+    if (!asset) return d;
+    Snapshot s{arena, {}};
+    readFields(record, asset, s);
+    d.reserve(s.count);
+    s.into(d);
     return d;
+}
+
+OBValue FLAsset::snapshotValueOfRecord(OBObject* record, OBValueArena* arena) {
+    const FLAsset* asset = recordAsAsset(record);
+    if (!asset) return OBValue(OBDictionary());
+    Snapshot s{arena, {}};
+    readFields(record, asset, s);
+    // The entries in the value's own part, beside the texts when there is an arena.
+    OBValue v = OBValue::dictionaryWithCapacity(s.count, arena);
+    s.into(v.mutableDictionary());
+    return v;
 }
 
 void obRegisterFLAssetProtocols(OBRegistry& r) {

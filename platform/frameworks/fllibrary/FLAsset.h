@@ -15,6 +15,7 @@
 #include <string>
 
 class OBRegistry;
+class OBValueArena;
 
 enum FLAssetState : int16_t {
     FLAssetStateUnknown = 0,
@@ -66,7 +67,11 @@ public:
 
     // The record as the library keeps it: every field that has a value, by
     // its stored key (URLs as their absolute strings). An object that is not
-    // a record answers an empty dictionary.
-    static OBDictionary snapshotOfRecord(OBObject* record);
+    // a record answers an empty dictionary. The texts' parts come from `arena`
+    // where there is one (a source's whole answer shares one).
+    static OBDictionary snapshotOfRecord(OBObject* record, OBValueArena* arena = nullptr);
+    // The same as a dictionary value made in one part (in `arena` where there is one), which the
+    // library's records keep as they are.
+    static OBValue snapshotValueOfRecord(OBObject* record, OBValueArena* arena = nullptr);
 
 };

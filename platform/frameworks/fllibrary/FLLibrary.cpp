@@ -20,6 +20,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBValueArena.h"
 #include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/persist/OBFetchRequest.h"
@@ -71,7 +72,8 @@ FLLibraryDataSourceProtocol* protocolOf(OBObject* source) {
     return source ? dynamic_cast<FLLibraryDataSourceProtocol*>(source) : nullptr;
 }
 
-std::string stringOf(const OBValue& fields, std::string_view key) {
+// Read in place: a snapshot passed as a value would be copied whole first.
+std::string stringOf(const OBDictionary& fields, std::string_view key) {
     const OBValue& v = fields[key];
     return v.isString() ? v.string() : std::string();
 }
@@ -595,9 +597,12 @@ struct FLGatheredFetch {
     std::mutex mutex;
     size_t waiting = 0;
     std::vector<Ref<OBObject>> sources;
-    std::vector<std::optional<std::vector<OBDictionary>>> answers;
+    std::vector<std::optional<std::vector<OBValue>>> answers;
     std::vector<bool> answered;  // a source that answers twice is heard once
 };
+
+// About what a record's texts take in the answer's arena, for its first chunk.
+constexpr size_t kSnapshotTextBytes = 256;
 
 }  // namespace
 
@@ -650,7 +655,7 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
         Ref<OBObject> source = gathered->sources[i];
         FLLibraryDataSourceProtocol* p = protocolOf(source.get());
         auto fetched = [gathered, i, allIn, identifier = p->identifier()](const FLAssetArray& records, Ref<OBError> error) {
-            std::optional<std::vector<OBDictionary>> answer;
+            std::optional<std::vector<OBValue>> answer;
             if (error) {
                 // The records already merged stay: a failed fetch says nothing about the books.
                 libraryLog()->error("FLLibrary: fetching %@ failed: %@", identifier, error->description());
@@ -658,8 +663,11 @@ void FLLibrary::fetchSources(const std::vector<Ref<OBObject>>& sources, OBDispat
                 // Read now, on the source's queue: the records may change once the call returns.
                 answer.emplace();
                 answer->reserve(records.size());
+                // The answer's texts side by side in a few chunks, not an allocation each (each chunk
+                // goes when the last text in it does).
+                OBValueArena arena(records.size() * kSnapshotTextBytes);
                 for (const Ref<OBObject>& record : records)
-                    if (record) answer->push_back(FLAsset::snapshotOfRecord(record.get()));
+                    if (record) answer->push_back(FLAsset::snapshotValueOfRecord(record.get(), &arena));
             }
             bool last = false;
             {
@@ -700,11 +708,11 @@ FLLibraryDataSourceProtocol* FLLibrary::knownSource(OBObject* source) const {
 void FLLibrary::report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group) {
     FLLibraryDataSourceProtocol* p = knownSource(source);
     if (!p) return;
-    std::vector<OBDictionary> snapshots;
+    std::vector<OBValue> snapshots;
     snapshots.reserve(assets.size());
     // Read now, on the caller's queue: the records may change once the call returns.
     for (const Ref<OBObject>& asset : assets)
-        if (asset) snapshots.push_back(FLAsset::snapshotOfRecord(asset.get()));
+        if (asset) snapshots.push_back(FLAsset::snapshotValueOfRecord(asset.get()));
     if (snapshots.empty()) return;
     Weak<FLLibrary> weak(this);
     onWorker(group, [weak, identifier = p->identifier(), removed, snapshots = std::move(snapshots)](OBManagedObjectContext* c) mutable {
@@ -740,7 +748,7 @@ void FLLibrary::libraryDataSource_removedAssetsWithAssetIDs_orTemporaryAssetIDs(
                                                                                 const std::vector<std::string>& temporaryIDs) {
     FLLibraryDataSourceProtocol* p = knownSource(source);
     if (!p) return;
-    std::vector<OBDictionary> snapshots;
+    std::vector<OBValue> snapshots;
     for (const auto& id : assetIDs) snapshots.push_back(OBDictionary{{"assetID", id}});
     for (const auto& id : temporaryIDs) snapshots.push_back(OBDictionary{{"temporaryAssetID", id}});
     Weak<FLLibrary> weak(this);
@@ -783,9 +791,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
     } else {
         std::set<std::string> ids;
         for (const SourceSnapshots& answer : answers)
-            for (const OBDictionary& s : answer.snapshots)
+            for (const OBValue& s : answer.snapshots)
                 for (const char* key : {"assetID", "temporaryAssetID"})
-                    if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
+                    if (std::string id = stringOf(s.dictionary(), key); !id.empty()) ids.insert(id);
         index.reserve(ids.size());
         for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     }
@@ -816,8 +824,9 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
     for (size_t answer = 0; answer < answers.size(); ++answer) {
         auto& [source, snapshots] = answers[answer];
         const int64_t rank = traits.count(source) ? traits.at(source).rank : 0;
-        for (OBDictionary& snapshot : snapshots) {
-            const std::string assetID = stringOf(snapshot, "assetID"), temporaryID = stringOf(snapshot, "temporaryAssetID");
+        for (OBValue& snapshot : snapshots) {
+            const OBDictionary& fields = snapshot.dictionary();
+            const std::string assetID = stringOf(fields, "assetID"), temporaryID = stringOf(fields, "temporaryAssetID");
             if (assetID.empty() && temporaryID.empty()) continue;  // nothing to merge it under
             FLLibraryAsset* asset = index.find(assetID, temporaryID);
             // One asset known by its temporary id and another by its asset id are one book: fold them.
@@ -838,7 +847,7 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
                 asset = made.get();
             }
             Touched& entry = touch(asset, isNew);
-            entry.records.set(source, FLLibraryMerge::recordWithRank_fields(rank, std::move(snapshot)));
+            entry.records.set(source, FLLibraryMerge::recordValueWithRank_fields(rank, std::move(snapshot)));
             entry.listedBy = answer;
             index.index(asset, assetID, temporaryID);
         }
@@ -860,16 +869,17 @@ void FLLibrary::mergeSnapshots(OBManagedObjectContext* context, std::vector<Sour
 }
 
 void FLLibrary::removeSnapshots(OBManagedObjectContext* context, const std::string& source,
-                                const std::vector<OBDictionary>& snapshots) {
+                                const std::vector<OBValue>& snapshots) {
     std::set<std::string> ids;
-    for (const OBDictionary& s : snapshots)
+    for (const OBValue& s : snapshots)
         for (const char* key : {"assetID", "temporaryAssetID"})
-            if (std::string id = stringOf(s, key); !id.empty()) ids.insert(id);
+            if (std::string id = stringOf(s.dictionary(), key); !id.empty()) ids.insert(id);
     AssetIndex index;
     for (auto& asset : assetsForIdentifiers(context, ids)) index.add(asset);
     const auto traits = allTraits();
-    for (const OBDictionary& snapshot : snapshots) {
-        FLLibraryAsset* asset = index.find(stringOf(snapshot, "assetID"), stringOf(snapshot, "temporaryAssetID"));
+    for (const OBValue& snapshot : snapshots) {
+        const OBDictionary& fields = snapshot.dictionary();
+        FLLibraryAsset* asset = index.find(stringOf(fields, "assetID"), stringOf(fields, "temporaryAssetID"));
         if (!asset || asset->isDeleted()) continue;
         OBDictionary records = recordsOf(asset);
         if (!records.erase(source)) continue;

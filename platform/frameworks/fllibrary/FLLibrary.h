@@ -234,17 +234,18 @@ private:
                   std::function<void()> after = nullptr);
     FLLibraryDataSourceProtocol* knownSource(OBObject* source) const;
     void report(OBObject* source, const FLAssetArray& assets, bool removed, OBDispatchGroup* group);
-    // One source's records, read into snapshots: its whole answer to a fetch, or what it reported.
+    // One source's records, read into snapshots (dictionary values, each in one part): its whole answer
+    // to a fetch, or what it reported.
     struct SourceSnapshots {
         std::string source;
-        std::vector<OBDictionary> snapshots;
+        std::vector<OBValue> snapshots;
     };
     // Merges the sources' records in turn against one index of the assets, recomputing each touched
     // asset once at the end. `replaceAll`: each is its source's full answer. The snapshots move into
     // the assets' records.
     void mergeSnapshots(OBManagedObjectContext* context, std::vector<SourceSnapshots> answers, bool replaceAll);
     void removeSnapshots(OBManagedObjectContext* context, const std::string& source,
-                         const std::vector<OBDictionary>& snapshots);
+                         const std::vector<OBValue>& snapshots);
     void recompute(FLLibraryAsset* asset, const std::map<std::string, FLLibrarySourceTraits>& traits);
     void registerTable(FLLibraryTableDataSource* table);
     // After a worker save: ownership changes to post and ephemeral books to report.

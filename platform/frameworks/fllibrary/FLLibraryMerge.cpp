@@ -58,13 +58,31 @@ std::vector<Ranked> byRank(const OBDictionary& records) {
               [](const Ranked& a, const Ranked& b) { return a.rank != b.rank ? a.rank < b.rank : a.source < b.source; });
     return sorted;
 }
+
+const OBDictionaryKey& rankKey() {
+    static const OBDictionaryKey key("rank");
+    return key;
+}
+const OBDictionaryKey& fieldsKey() {
+    static const OBDictionaryKey key("fields");
+    return key;
+}
+
 }  // namespace
 
 OBDictionary FLLibraryMerge::recordWithRank_fields(int64_t rank, OBDictionary fields) {
     OBDictionary record;
     record.reserve(2);
-    record.set("rank", rank);
-    record.set("fields", OBValue(std::move(fields)));
+    record.set(rankKey(), rank);
+    record.set(fieldsKey(), OBValue(std::move(fields)));
+    return record;
+}
+
+OBValue FLLibraryMerge::recordValueWithRank_fields(int64_t rank, OBValue fields) {
+    OBValue record = OBValue::dictionaryWithCapacity(2);
+    OBDictionary& entries = record.mutableDictionary();
+    entries.slotForAbsentKey(rankKey()) = OBValue(rank);
+    entries.slotForAbsentKey(fieldsKey()) = std::move(fields);
     return record;
 }
 

@@ -51,6 +51,8 @@ public:
 
     // The record of one source as the library keeps it.
     static OBDictionary recordWithRank_fields(int64_t rank, OBDictionary fields);
+    // The same as a value made in one part, its fields (a dictionary value) kept as they are.
+    static OBValue recordValueWithRank_fields(int64_t rank, OBValue fields);
     // The winning source of records (identifier → record); "" when there are none.
     static std::string winnerOfRecords(const OBDictionary& records);
     // The merged fields; "dataSourceIdentifier" names the winner, "assetID"

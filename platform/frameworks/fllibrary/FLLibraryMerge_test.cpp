@@ -1,5 +1,7 @@
 #include "FLLibraryMerge.h"
 
+#include "platform/persist/OBStoreValueCoding.h"
+
 #include <gtest/gtest.h>
 
 TEST(FLLibraryMerge, TheLowestRankWinsAndOthersFillWhatTheyPropagate) {
@@ -34,4 +36,15 @@ TEST(FLLibraryMerge, EqualRanksAreSettledByIdentifierNotArrival) {
     struct Case { uint64_t mask; size_t fields; };
     const Case cases[] = {{0, 0}, {0x02, 2}, {0x7e, 16}, {0xfe, 19}, {0x2000, 3}};
     for (const auto& c : cases) EXPECT_EQ(FLLibraryMerge::fieldsOfPropagatedProperties(c.mask).size(), c.fields) << c.mask;
+}
+
+TEST(FLLibraryMerge, ARecordMadeInOnePartIsTheDictionaryOneAndStoresTheSameBytes) {
+    const OBDictionary fields{{"assetID", "1"}, {"title", "Store"}, {"generation", 3}};
+    const int64_t rank = 380;
+    const OBValue one = FLLibraryMerge::recordValueWithRank_fields(rank, OBValue(fields));
+    const OBValue plain(FLLibraryMerge::recordWithRank_fields(rank, fields));
+    EXPECT_EQ(one, plain);
+    EXPECT_EQ(one.dictionary().keys(), plain.dictionary().keys());
+    EXPECT_EQ(one["rank"].typeEncoding(), plain["rank"].typeEncoding());
+    EXPECT_EQ(obStoreEncodeValue(one).view(), obStoreEncodeValue(plain).view());
 }
