@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 OB_REGISTERS(OBJSONSerialization);
 
 namespace {
@@ -170,38 +174,61 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // The digits at `p`, their value gathered on the way (exact while there are at most 19 of them).
+    const char* digits(const char* p, uint64_t& value, size_t& count) const {
+        const char* from = p;
+        while (p != _end && isDigit(*p)) value = value * 10 + uint64_t(*p++ - '0');
+        count += size_t(p - from);
+        return p;
+    }
+
     bool number() {
         const char* first = _at;
         const char* p = _at;
         bool negative = p != _end && *p == '-';
         if (negative) ++p;
         if (p == _end || !isDigit(*p)) return fail("invalid value");
+        uint64_t mantissa = 0;
+        size_t count = 0;  // digits in the mantissa
         if (*p == '0') ++p;
-        else
-            while (p != _end && isDigit(*p)) ++p;
+        else p = digits(p, mantissa, count);
         bool integral = true;
+        int64_t exponent = 0;
         if (p != _end && *p == '.') {
             integral = false;
             if (++p == _end || !isDigit(*p)) return fail("invalid number");
-            while (p != _end && isDigit(*p)) ++p;
+            const char* fraction = p;
+            p = digits(p, mantissa, count);
+            exponent = -int64_t(p - fraction);
         }
         if (p != _end && (*p == 'e' || *p == 'E')) {
             integral = false;
-            if (++p != _end && (*p == '+' || *p == '-')) ++p;
+            bool down = ++p != _end && *p == '-';
+            if (p != _end && (*p == '+' || *p == '-')) ++p;
             if (p == _end || !isDigit(*p)) return fail("invalid number");
-            while (p != _end && isDigit(*p)) ++p;
+            uint64_t written = 0;
+            size_t length = 0;
+            p = digits(p, written, length);
+            // Past 19 digits it means nothing here: the slow path below reads it.
+            exponent = length > 18 ? INT64_MAX : exponent + (down ? -int64_t(written) : int64_t(written));
         }
         _at = p;
-        if (integral) {
+        if (integral && count <= 19) {
             // Whole numbers keep an integer's type while one holds them; past that they are reals.
-            if (negative) {
-                int64_t v = 0;
-                if (std::from_chars(first, p, v).ec == std::errc()) return add(OBValue(v));
-            } else {
-                uint64_t v = 0;
-                if (std::from_chars(first, p, v).ec == std::errc())
-                    return add(v > uint64_t(INT64_MAX) ? OBValue(v) : OBValue(int64_t(v)));
-            }
+            if (!negative) return add(mantissa > uint64_t(INT64_MAX) ? OBValue(mantissa) : OBValue(int64_t(mantissa)));
+            if (mantissa <= uint64_t(INT64_MAX) + 1) return add(OBValue(int64_t(0 - mantissa)));
+        }
+        if (integral && count > 19 && !negative) {
+            uint64_t v = 0;
+            if (std::from_chars(first, p, v).ec == std::errc()) return add(OBValue(v));
+        }
+        // A mantissa and a power of ten that doubles hold exactly: one rounding, the same as a full parse's.
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (count <= 19 && mantissa <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+            double d = double(mantissa);
+            d = exponent < 0 ? d / powers[-exponent] : d * powers[exponent];
+            return add(OBValue(negative ? -d : d));
         }
         double d = 0;
         auto parsed = std::from_chars(first, p, d);
@@ -293,9 +320,22 @@ private:
         _at += length;
         return true;
     }
-    // Steps over plain ASCII at the reader eight bytes at a time, to the first quote, backslash, control
-    // character or byte past ASCII.
+    // Steps over plain ASCII at the reader several bytes at a time, to the first quote, backslash, control
+    // character or byte past ASCII (or to the last few bytes of the text, which the caller reads one by one).
     void skipPlain() {
+#if defined(__SSE2__)
+        // A byte read as signed is below 0x20 when it is a control character or past ASCII.
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+        while (_end - _at >= 16) {
+            __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_at));
+            __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash)), _mm_cmplt_epi8(w, space));
+            if (unsigned mask = unsigned(_mm_movemask_epi8(special))) {
+                _at += __builtin_ctz(mask);
+                return;
+            }
+            _at += 16;
+        }
+#endif
         constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
         auto hasZero = [&](uint64_t v) { return (v - ones) & ~v & highs; };
         while (_end - _at >= 8) {
@@ -313,28 +353,49 @@ private:
     // The string at the reader: a view of the text while it has no escape, else of the decoded bytes.
     bool string(std::string_view& out) {
         const char* first = ++_at;
-        bool escaped = false;
         for (;;) {
-            if (!escaped) skipPlain();
+            skipPlain();
             if (_at == _end) return fail("unterminated string");
             uint8_t c = uint8_t(*_at);
             if (c == '"') break;
-            if (c < 0x20) return fail("a control character in a string");
+            if (c == '\\') return escapedString(first, out);
+            if (!character(c)) return false;
+        }
+        out = std::string_view(first, size_t(_at - first));
+        ++_at;
+        return true;
+    }
+    // The rest of a string from its first escape: each plain run is copied whole.
+    bool escapedString(const char* first, std::string_view& out) {
+        _scratch.assign(first, size_t(_at - first));
+        for (;;) {
+            const char* run = _at;
+            skipPlain();
+            if (_at != run) _scratch.append(run, size_t(_at - run));
+            if (_at == _end) return fail("unterminated string");
+            uint8_t c = uint8_t(*_at);
+            if (c == '"') break;
             if (c == '\\') {
-                if (!escaped) _scratch.assign(first, _at);
-                escaped = true;
                 ++_at;
                 if (!escape()) return false;
                 continue;
             }
             const char* from = _at;
-            if (c < 0x80) ++_at;
-            else if (!multibyte()) return false;
-            if (escaped) _scratch.append(from, _at);
+            if (!character(c)) return false;
+            _scratch.append(from, size_t(_at - from));
         }
-        out = escaped ? std::string_view(_scratch) : std::string_view(first, size_t(_at - first));
+        out = _scratch;
         ++_at;
         return true;
+    }
+    // Steps over the character `c` that ended a plain run, other than a quote or backslash.
+    bool character(uint8_t c) {
+        if (c < 0x20) return fail("a control character in a string");
+        if (c < 0x80) {
+            ++_at;
+            return true;
+        }
+        return multibyte();
     }
 
     // Values are read straight into their place: the root, an array's next element, or the entry of the key
