@@ -294,6 +294,7 @@ private:
     size_t indexOf(std::string_view key, uint64_t bit) const noexcept;
     void rebuildIndex();
     void rebuildKeyMask() noexcept;
+    void copyPrints(const OBDictionary& other) noexcept;
     void reallocate(size_t capacity);
     template <class Key>
     OBValue& append(Key&& key, uint64_t bit);
@@ -305,6 +306,10 @@ private:
     uint32_t _size = 0;
     uint32_t _capacity = 0;
     bool _ownsData = true;  // false while the entries sit in the room after the value's own block
+    // The fingerprints of the first keys in order, so a look-up compares the text of only those that may
+    // match (a record's few keys are found without reading each one's text).
+    static constexpr uint32_t PrintCount = 16;
+    uint8_t _prints[PrintCount] = {};
     // A bit for each key's fingerprint: a key whose bit is clear is absent, so a decoder adding
     // the distinct keys of a record seldom compares them with the keys before.
     uint64_t _keyMask = 0;
