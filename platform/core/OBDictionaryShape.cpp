@@ -8,6 +8,8 @@ namespace {
 // and how often such an entry offers one all the same.
 constexpr uint32_t UnsharedBeforeGivingUp = 8;
 constexpr uint32_t OfferEvery = 16;
+// Strings in a row that none of an entry's recent strings matched before it stops comparing them.
+constexpr uint32_t UnrepeatedBeforeGivingUp = 16;
 
 bool isPlain(std::string_view key) {
     for (char c : key)
@@ -35,15 +37,21 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
         out = strings.make(text);
         return;
     }
-    for (const Recent& recent : column.recent) {
-        if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
-            out = recent.value;
-            column.unshared = 0;
-            return;
+    // An entry that takes more values than the recent ones hold (an author) goes straight to the shared
+    // strings, but for one now and then in case it has come to take turns between a few.
+    bool checksRecent = column.unrepeated < UnrepeatedBeforeGivingUp || column.unrepeated % OfferEvery == 0;
+    if (checksRecent) {
+        for (const Recent& recent : column.recent) {
+            if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
+                out = recent.value;
+                column.unshared = column.unrepeated = 0;
+                return;
+            }
         }
     }
+    ++column.unrepeated;
     column.unshared = strings.assignValue(out, text) ? 0 : column.unshared + 1;
-    remember(column, out);
+    if (checksRecent) remember(column, out);
 }
 
 void OBDictionaryShape::remember(Column& column, const OBValue& string) {

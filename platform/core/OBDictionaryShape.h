@@ -66,6 +66,7 @@ private:
         Recent recent[RecentCount];
         uint32_t nextRecent = 0;  // the one a new string replaces
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold
+        uint32_t unrepeated = 0;  // strings in a row none of the recent ones matched
         std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
     };
     std::vector<Column> _columns;

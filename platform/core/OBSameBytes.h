@@ -17,7 +17,7 @@ inline bool obSameEnds(const char* a, const char* b, size_t n) noexcept {
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
-inline bool obSameBytes(const char* a, const char* b, size_t n) noexcept {
+[[gnu::always_inline]] inline bool obSameBytes(const char* a, const char* b, size_t n) noexcept {
     if (a == b) return true;
     if (n > 32) return std::memcmp(a, b, n) == 0;
     // The first sixteen bytes and the last sixteen.

@@ -579,7 +579,7 @@ OBDictionary::OBDictionary(std::initializer_list<std::pair<const std::string, OB
 
 namespace {
 
-constexpr size_t kIndexThreshold = 32;
+constexpr size_t kIndexThreshold = OBDictionary::IndexThreshold;
 
 // A key's bit in a dictionary's mask.
 inline uint64_t keyBit(std::string_view key) noexcept { return uint64_t(1) << OBStringStorage::fingerprintOf(key); }
@@ -785,7 +785,7 @@ OBValue& OBDictionary::slot(OBDictionaryKey key) {
     return append(std::move(key), bit);
 }
 
-OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
+OBValue& OBDictionary::appendAbsent(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
 
 bool OBDictionary::erase(std::string_view key) {
     size_t i = indexOf(key, keyBit(key));
