@@ -79,6 +79,7 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
         column.key = entry->first;
         column.text = column.key.view();
         column.plain = isPlain(column.text);
+        if (column.plain) column.quoted = "\"" + column.key.str() + "\":";
         if (entry->second.isString()) remember(column, entry->second);
     }
     _count = _columns.size();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +23,14 @@ public:
         _next = _matched = 0;
         _onShape = true;
     }
-    // The key the shape has next while the dictionary follows it, if it is one that text (JSON, with its
-    // quotes and escapes) writes byte for byte as it is; else null. A reader that finds it next in its
-    // text passes it to slot() without decoding it.
-    const std::string_view* nextPlainKey() const noexcept {
-        return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].text : nullptr;
+    // The key the shape has next while the dictionary follows it, quoted and followed by its colon as JSON
+    // text writes it, if it is one that JSON writes byte for byte as it is (no quote, backslash or control
+    // character); else null. A reader that finds it next in its text passes it to slotForNextKey()
+    // without decoding it.
+    const std::string* nextQuotedKey() const noexcept {
+        return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].quoted : nullptr;
     }
-    // The entry for the key nextPlainKey() answered, once the reader has found it next in its text.
+    // The entry for the key nextQuotedKey() answered, once the reader has found it next in its text.
     OBValue& slotForNextKey(OBDictionary& dictionary) { return dictionary.slotForAbsentKey(_columns[_next++].key); }
     // The entry of `dictionary` (the one begun, empty then) for the key `text`, appended for a new key.
     OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
@@ -63,6 +65,7 @@ private:
         OBDictionaryKey key;
         std::string_view text;  // the key's, at hand
         bool plain = false;     // the key has no quote, backslash or control character
+        std::string quoted;     // a plain key in quotes, then a colon
         Recent recent[RecentCount];
         uint32_t nextRecent = 0;  // the one a new string replaces
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold

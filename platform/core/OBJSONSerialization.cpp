@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,18 @@ private:
     Level* _top = nullptr;  // the innermost open one, kept rather than indexed for every value
     OBValueArena _arena;  // where the document's objects and strings are made
     OBSharedStrings _strings{&_arena};
-    std::string _scratch;  // an escaped string's decoded bytes
+    // An escaped string's decoded bytes: a buffer kept for the document, grown as a longer one needs.
+    std::unique_ptr<char[]> _scratch;
+    size_t _scratchCapacity = 0;
+    size_t _scratchLength = 0;
 
     bool fail(std::string message) {
         if (error.empty()) error = std::move(message) + " at offset " + std::to_string(_at - _first);
         return false;
     }
     void skipSpace() {
+        // Compact text has none: one comparison tells, as every space is at most ' '.
+        if (_at == _end || uint8_t(*_at) > ' ') return;
         while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
     }
 
@@ -126,10 +132,12 @@ private:
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
         Level& level = *_top;
-        if (const std::string_view* expected = level.shape->nextPlainKey(); expected && follows(*expected)) {
-            // The key of the object before at this place, quoted as it stands: taken without reading it again.
-            _at += expected->size() + 2;
+        if (const std::string* expected = level.shape->nextQuotedKey(); expected && follows(*expected)) {
+            // The key of the object before at this place with its colon, as it stands: taken without reading it again.
+            _at += expected->size();
             level.slot = &level.shape->slotForNextKey(*level.entries);
+            skipSpace();
+            return true;
         } else {
             std::string_view text;
             if (!string(text)) return false;
@@ -142,9 +150,9 @@ private:
         return true;
     }
 
-    // The text at the reader is `key` in quotes.
-    bool follows(std::string_view key) const {
-        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && obSameBytes(_at + 1, key.data(), key.size());
+    // The text at the reader begins with `text`.
+    bool follows(std::string_view text) const {
+        return size_t(_end - _at) >= text.size() && obSameBytes(_at, text.data(), text.size());
     }
 
     bool scalar() {
@@ -258,34 +266,55 @@ private:
         }
         return true;
     }
+    void reserveScratch(size_t more) {
+        if (_scratchLength + more <= _scratchCapacity) return;
+        size_t capacity = std::max(_scratchLength + more, _scratchCapacity * 2 + 64);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (_scratchLength) std::memcpy(grown.get(), _scratch.get(), _scratchLength);
+        _scratch = std::move(grown);
+        _scratchCapacity = capacity;
+    }
+    void put(char c) {
+        reserveScratch(1);
+        _scratch[_scratchLength++] = c;
+    }
+    void put(const char* bytes, size_t length) {
+        if (length == 0) return;
+        reserveScratch(length);
+        std::memcpy(_scratch.get() + _scratchLength, bytes, length);
+        _scratchLength += length;
+    }
     void appendUTF8(uint32_t code) {
+        reserveScratch(4);
+        char* out = _scratch.get() + _scratchLength;
         if (code < 0x80) {
-            _scratch.push_back(char(code));
+            *out++ = char(code);
         } else if (code < 0x800) {
-            _scratch.push_back(char(0xC0 | (code >> 6)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xC0 | (code >> 6));
+            *out++ = char(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            _scratch.push_back(char(0xE0 | (code >> 12)));
-            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         } else {
-            _scratch.push_back(char(0xF0 | (code >> 18)));
-            _scratch.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         }
+        _scratchLength = size_t(out - _scratch.get());
     }
     bool escape() {
         if (_at == _end) return fail("unexpected end of text");
         switch (*_at++) {
-            case '"': _scratch.push_back('"'); return true;
-            case '\\': _scratch.push_back('\\'); return true;
-            case '/': _scratch.push_back('/'); return true;
-            case 'b': _scratch.push_back('\b'); return true;
-            case 'f': _scratch.push_back('\f'); return true;
-            case 'n': _scratch.push_back('\n'); return true;
-            case 'r': _scratch.push_back('\r'); return true;
-            case 't': _scratch.push_back('\t'); return true;
+            case '"': put('"'); return true;
+            case '\\': put('\\'); return true;
+            case '/': put('/'); return true;
+            case 'b': put('\b'); return true;
+            case 'f': put('\f'); return true;
+            case 'n': put('\n'); return true;
+            case 'r': put('\r'); return true;
+            case 't': put('\t'); return true;
             case 'u': break;
             default: return fail("invalid escape");
         }
@@ -367,11 +396,12 @@ private:
     }
     // The rest of a string from its first escape: each plain run is copied whole.
     bool escapedString(const char* first, std::string_view& out) {
-        _scratch.assign(first, size_t(_at - first));
+        _scratchLength = 0;
+        put(first, size_t(_at - first));
         for (;;) {
             const char* run = _at;
             skipPlain();
-            if (_at != run) _scratch.append(run, size_t(_at - run));
+            if (_at != run) put(run, size_t(_at - run));
             if (_at == _end) return fail("unterminated string");
             uint8_t c = uint8_t(*_at);
             if (c == '"') break;
@@ -382,9 +412,9 @@ private:
             }
             const char* from = _at;
             if (!character(c)) return false;
-            _scratch.append(from, size_t(_at - from));
+            put(from, size_t(_at - from));
         }
-        out = _scratch;
+        out = std::string_view(_scratch.get(), _scratchLength);
         ++_at;
         return true;
     }
@@ -400,7 +430,7 @@ private:
 
     // Values are read straight into their place: the root, an array's next element, or the entry of the key
     // before (a repeated key's later value replaces the earlier in place).
-    bool add(OBValue&& v) {
+    [[gnu::always_inline]] bool add(OBValue&& v) {
         if (_depth == 0) {
             root = std::move(v);
             return true;
