@@ -80,6 +80,11 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
         column.text = column.key.view();
         column.plain = isPlain(column.text);
         if (column.plain) column.quoted = "\"" + column.key.str() + "\":";
+        if (column.text.size() <= UINT32_MAX) {
+            uint32_t length = uint32_t(column.text.size());
+            const unsigned char prefix[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+            column.counted.assign(reinterpret_cast<const char*>(prefix), 4).append(column.text);
+        }
         if (entry->second.isString()) remember(column, entry->second);
     }
     _count = _columns.size();

@@ -30,7 +30,9 @@ public:
     const std::string* nextQuotedKey() const noexcept {
         return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].quoted : nullptr;
     }
-    // The entry for the key nextQuotedKey() answered, once the reader has found it next in its text.
+    // The same for a binary form: the key the shape has next, after its length as four little-endian bytes.
+    const std::string* nextCountedKey() const noexcept { return _onShape && _next < _count ? &_columns[_next].counted : nullptr; }
+    // The entry for the key nextQuotedKey() or nextCountedKey() answered, once the reader has found it next.
     OBValue& slotForNextKey(OBDictionary& dictionary) { return dictionary.slotForAbsentKey(_columns[_next++].key); }
     // The entry of `dictionary` (the one begun, empty then) for the key `text`, appended for a new key.
     OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
@@ -66,6 +68,7 @@ private:
         std::string_view text;  // the key's, at hand
         bool plain = false;     // the key has no quote, backslash or control character
         std::string quoted;     // a plain key in quotes, then a colon
+        std::string counted;    // the key's length (four bytes, little-endian), then the key
         Recent recent[RecentCount];
         uint32_t nextRecent = 0;  // the one a new string replaces
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold

@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
 #include "platform/core/OBDictionaryShape.h"
+#include "platform/core/OBSameBytes.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBValueArena.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
@@ -129,9 +130,19 @@ struct Reader {
         OBDictionaryShape& shape = held ? *held : shapes[size_t(depth)];
         shape.begin();
         for (uint32_t i = 0; i < count; ++i) {
-            std::string_view text;
-            // Read straight into the entry; a repeated key's later value replaces the earlier in place.
-            if (!bytes(text) || !entry(shape.slot(entries, text, strings), depth + 1, shape)) return false;
+            // Read straight into the entry; a repeated key's later value replaces the earlier in place. The key
+            // the dictionary before had here, with its length, is taken in one comparison.
+            OBValue* slot;
+            const std::string* expected = shape.nextCountedKey();
+            if (expected && expected->size() <= size_t(end - p) && obSameBytes(p, expected->data(), expected->size())) {
+                p += expected->size();
+                slot = &shape.slotForNextKey(entries);
+            } else {
+                std::string_view text;
+                if (!bytes(text)) return false;
+                slot = &shape.slot(entries, text, strings);
+            }
+            if (!entry(*slot, depth + 1, shape)) return false;
         }
         shape.end(entries);
         out = std::move(made);
