@@ -4,13 +4,6 @@
 
 namespace {
 
-// Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
-// and how often such an entry offers one all the same.
-constexpr uint32_t UnsharedBeforeGivingUp = 8;
-constexpr uint32_t OfferEvery = 16;
-// Strings in a row that none of an entry's recent strings matched before it stops comparing them.
-constexpr uint32_t UnrepeatedBeforeGivingUp = 16;
-
 bool isPlain(std::string_view key) {
     for (char c : key)
         if (c == '"' || c == '\\' || uint8_t(c) < 0x20) return false;
@@ -59,6 +52,7 @@ void OBDictionaryShape::remember(Column& column, const OBValue& string) {
     column.nextRecent = (column.nextRecent + 1) % RecentCount;
     replaced.value = string;
     replaced.text = replaced.value.string();
+    replaced.plain = isPlain(replaced.text);
 }
 
 OBDictionaryShape* OBDictionaryShape::entryShape() {

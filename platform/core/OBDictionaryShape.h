@@ -49,6 +49,24 @@ public:
     }
     // Sets `out`, the entry slot() answered last, to the string `text`.
     void assignString(OBValue& out, std::string_view text, OBSharedStrings& strings);
+    // For the entry slot() answered last, while it compares its strings with its recent ones: the recent
+    // string that `text` (`available` bytes of JSON after a string's opening quote) holds up to its closing
+    // quote, if it is one JSON writes byte for byte as it is; its length in `length`. The reader takes it
+    // without scanning the text, as assignString() would have taken it.
+    const OBValue* recentPlainString(const char* text, size_t available, size_t& length) noexcept {
+        if (!_onShape || _next == 0 || _next > _columns.size()) return nullptr;
+        Column& column = _columns[_next - 1];
+        if (column.unshared >= UnsharedBeforeGivingUp || column.unrepeated >= UnrepeatedBeforeGivingUp) return nullptr;
+        for (const Recent& recent : column.recent) {
+            size_t n = recent.text.size();
+            if (recent.plain && n < available && text[n] == '"' && obSameBytes(recent.text.data(), text, n)) {
+                column.unshared = column.unrepeated = 0;
+                length = n;
+                return &recent.value;
+            }
+        }
+        return nullptr;
+    }
     // The shape for a dictionary that is the value of the entry slot() answered last, while the dictionary
     // follows this shape; else null. Each entry keeps its own, so records whose entries hold dictionaries
     // of different keys do not take turns at one shape of their depth.
@@ -61,8 +79,15 @@ private:
     struct Recent {
         OBValue value;          // null while unused
         std::string_view text;  // its bytes
+        bool plain = false;     // used, and without a quote, backslash or control character
     };
     static constexpr size_t RecentCount = 4;
+    // Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
+    // and how often such an entry offers one all the same.
+    static constexpr uint32_t UnsharedBeforeGivingUp = 8;
+    static constexpr uint32_t OfferEvery = 16;
+    // Strings in a row that none of an entry's recent strings matched before it stops comparing them.
+    static constexpr uint32_t UnrepeatedBeforeGivingUp = 16;
     struct Column {
         OBDictionaryKey key;
         std::string_view text;  // the key's, at hand

@@ -158,6 +158,16 @@ private:
     bool scalar() {
         switch (*_at) {
             case '"': {
+                if (_top && !_top->isArray) {
+                    Level& level = *_top;
+                    // A recent string of the entry, as it stands in the text: taken without scanning it.
+                    size_t length = 0;
+                    if (const OBValue* recent = level.shape->recentPlainString(_at + 1, size_t(_end - _at - 1), length)) {
+                        *level.slot = *recent;
+                        _at += length + 2;
+                        return true;
+                    }
+                }
                 std::string_view text;
                 if (!string(text)) return false;
                 if (_top && !_top->isArray) {

@@ -165,6 +165,23 @@ TEST(OBJSONSerialization, ReadsEachObjectOfAListWhateverKeysTheOneBeforeHad) {
     for (size_t i = 0; i < expected.count(); ++i) EXPECT_EQ(v[i].dictionary().keys(), expected[i].dictionary().keys()) << i;
 }
 
+TEST(OBJSONSerialization, ReadsAStringOfTheEntryBeforeWhereverTheTextDiffersFromIt) {
+    // A string the entry held lately is taken from the text as it stands only where the text is that string
+    // up to its closing quote: a longer or escaped string, or one cut short, reads as any other.
+    const char* text = R"([{"k": "ab"}, {"k": "ab"}, {"k": "abc"}, {"k": "a\u0062"}, {"k": "a"}, {"k": "ab"}, {"k": "é"},
+        {"k": "é"}, {"k": ""}, {"k": ""}, {"k": "ab\""}, {"k": "ab"}])";
+    const char* expected[] = {"ab", "ab", "abc", "ab", "a", "ab", "é", "é", "", "", "ab\"", "ab"};
+    Ref<OBError> error;
+    OBValue v = readJSON(text, 0, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    ASSERT_EQ(v.count(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(v[i]["k"], OBValue(expected[i])) << i;
+    for (const char* cut : {R"([{"k": "ab"}, {"k": "ab)", R"([{"k": "ab"}, {"k": "a)", R"([{"k": "ab"}, {"k": ")"}) {
+        EXPECT_TRUE(readJSON(cut, 0, &error).isNull()) << cut;
+        EXPECT_TRUE(error) << cut;
+    }
+}
+
 TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {
     const char* text = R"({"é": ["🎉", 1]})";
     const OBValue expected = OBValue::dictionary({{"é", OBValue::array({"🎉", 1})}});
