@@ -4,11 +4,6 @@
 
 namespace {
 
-// Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
-// and how often such an entry offers one all the same.
-constexpr uint32_t UnsharedBeforeGivingUp = 8;
-constexpr uint32_t OfferEvery = 16;
-
 bool isPlain(std::string_view key) {
     for (char c : key)
         if (c == '"' || c == '\\' || uint8_t(c) < 0x20) return false;
@@ -35,15 +30,21 @@ void OBDictionaryShape::assignString(OBValue& out, std::string_view text, OBShar
         out = strings.make(text);
         return;
     }
-    for (const Recent& recent : column.recent) {
-        if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
-            out = recent.value;
-            column.unshared = 0;
-            return;
+    // An entry that takes more values than the recent ones hold (an author) goes straight to the shared
+    // strings, but for one now and then in case it has come to take turns between a few.
+    bool checksRecent = column.unrepeated < UnrepeatedBeforeGivingUp || column.unrepeated % OfferEvery == 0;
+    if (checksRecent) {
+        for (const Recent& recent : column.recent) {
+            if (!recent.value.isNull() && recent.text.size() == text.size() && obSameBytes(recent.text.data(), text.data(), text.size())) {
+                out = recent.value;
+                column.unshared = column.unrepeated = 0;
+                return;
+            }
         }
     }
+    ++column.unrepeated;
     column.unshared = strings.assignValue(out, text) ? 0 : column.unshared + 1;
-    remember(column, out);
+    if (checksRecent) remember(column, out);
 }
 
 void OBDictionaryShape::remember(Column& column, const OBValue& string) {
@@ -51,6 +52,7 @@ void OBDictionaryShape::remember(Column& column, const OBValue& string) {
     column.nextRecent = (column.nextRecent + 1) % RecentCount;
     replaced.value = string;
     replaced.text = replaced.value.string();
+    replaced.plain = isPlain(replaced.text);
 }
 
 OBDictionaryShape* OBDictionaryShape::entryShape() {
@@ -71,6 +73,12 @@ void OBDictionaryShape::end(const OBDictionary& dictionary) {
         column.key = entry->first;
         column.text = column.key.view();
         column.plain = isPlain(column.text);
+        if (column.plain) column.quoted = "\"" + column.key.str() + "\":";
+        if (column.text.size() <= UINT32_MAX) {
+            uint32_t length = uint32_t(column.text.size());
+            const unsigned char prefix[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+            column.counted.assign(reinterpret_cast<const char*>(prefix), 4).append(column.text);
+        }
         if (entry->second.isString()) remember(column, entry->second);
     }
     _count = _columns.size();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +23,16 @@ public:
         _next = _matched = 0;
         _onShape = true;
     }
-    // The key the shape has next while the dictionary follows it, if it is one that text (JSON, with its
-    // quotes and escapes) writes byte for byte as it is; else null. A reader that finds it next in its
-    // text passes it to slot() without decoding it.
-    const std::string_view* nextPlainKey() const noexcept {
-        return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].text : nullptr;
+    // The key the shape has next while the dictionary follows it, quoted and followed by its colon as JSON
+    // text writes it, if it is one that JSON writes byte for byte as it is (no quote, backslash or control
+    // character); else null. A reader that finds it next in its text passes it to slotForNextKey()
+    // without decoding it.
+    const std::string* nextQuotedKey() const noexcept {
+        return _onShape && _next < _count && _columns[_next].plain ? &_columns[_next].quoted : nullptr;
     }
-    // The entry for the key nextPlainKey() answered, once the reader has found it next in its text.
+    // The same for a binary form: the key the shape has next, after its length as four little-endian bytes.
+    const std::string* nextCountedKey() const noexcept { return _onShape && _next < _count ? &_columns[_next].counted : nullptr; }
+    // The entry for the key nextQuotedKey() or nextCountedKey() answered, once the reader has found it next.
     OBValue& slotForNextKey(OBDictionary& dictionary) { return dictionary.slotForAbsentKey(_columns[_next++].key); }
     // The entry of `dictionary` (the one begun, empty then) for the key `text`, appended for a new key.
     OBValue& slot(OBDictionary& dictionary, std::string_view text, OBSharedStrings& strings) {
@@ -45,6 +49,24 @@ public:
     }
     // Sets `out`, the entry slot() answered last, to the string `text`.
     void assignString(OBValue& out, std::string_view text, OBSharedStrings& strings);
+    // For the entry slot() answered last, while it compares its strings with its recent ones: the recent
+    // string that `text` (`available` bytes of JSON after a string's opening quote) holds up to its closing
+    // quote, if it is one JSON writes byte for byte as it is; its length in `length`. The reader takes it
+    // without scanning the text, as assignString() would have taken it.
+    const OBValue* recentPlainString(const char* text, size_t available, size_t& length) noexcept {
+        if (!_onShape || _next == 0 || _next > _columns.size()) return nullptr;
+        Column& column = _columns[_next - 1];
+        if (column.unshared >= UnsharedBeforeGivingUp || column.unrepeated >= UnrepeatedBeforeGivingUp) return nullptr;
+        for (const Recent& recent : column.recent) {
+            size_t n = recent.text.size();
+            if (recent.plain && n < available && text[n] == '"' && obSameBytes(recent.text.data(), text, n)) {
+                column.unshared = column.unrepeated = 0;
+                length = n;
+                return &recent.value;
+            }
+        }
+        return nullptr;
+    }
     // The shape for a dictionary that is the value of the entry slot() answered last, while the dictionary
     // follows this shape; else null. Each entry keeps its own, so records whose entries hold dictionaries
     // of different keys do not take turns at one shape of their depth.
@@ -57,15 +79,25 @@ private:
     struct Recent {
         OBValue value;          // null while unused
         std::string_view text;  // its bytes
+        bool plain = false;     // used, and without a quote, backslash or control character
     };
     static constexpr size_t RecentCount = 4;
+    // Strings in a row the shared strings did not hold before an entry stops offering its strings to them,
+    // and how often such an entry offers one all the same.
+    static constexpr uint32_t UnsharedBeforeGivingUp = 8;
+    static constexpr uint32_t OfferEvery = 16;
+    // Strings in a row that none of an entry's recent strings matched before it stops comparing them.
+    static constexpr uint32_t UnrepeatedBeforeGivingUp = 16;
     struct Column {
         OBDictionaryKey key;
         std::string_view text;  // the key's, at hand
         bool plain = false;     // the key has no quote, backslash or control character
+        std::string quoted;     // a plain key in quotes, then a colon
+        std::string counted;    // the key's length (four bytes, little-endian), then the key
         Recent recent[RecentCount];
         uint32_t nextRecent = 0;  // the one a new string replaces
         uint32_t unshared = 0;  // strings in a row the shared strings did not hold
+        uint32_t unrepeated = 0;  // strings in a row none of the recent ones matched
         std::unique_ptr<OBDictionaryShape> child;  // the shape of a dictionary held in this entry
     };
     std::vector<Column> _columns;

@@ -16,8 +16,13 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 OB_REGISTERS(OBJSONSerialization);
 
@@ -68,13 +73,18 @@ private:
     Level* _top = nullptr;  // the innermost open one, kept rather than indexed for every value
     OBValueArena _arena;  // where the document's objects and strings are made
     OBSharedStrings _strings{&_arena};
-    std::string _scratch;  // an escaped string's decoded bytes
+    // An escaped string's decoded bytes: a buffer kept for the document, grown as a longer one needs.
+    std::unique_ptr<char[]> _scratch;
+    size_t _scratchCapacity = 0;
+    size_t _scratchLength = 0;
 
     bool fail(std::string message) {
         if (error.empty()) error = std::move(message) + " at offset " + std::to_string(_at - _first);
         return false;
     }
     void skipSpace() {
+        // Compact text has none: one comparison tells, as every space is at most ' '.
+        if (_at == _end || uint8_t(*_at) > ' ') return;
         while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
     }
 
@@ -122,10 +132,12 @@ private:
     bool key() {
         if (_at == _end || *_at != '"') return fail("expected a string key");
         Level& level = *_top;
-        if (const std::string_view* expected = level.shape->nextPlainKey(); expected && follows(*expected)) {
-            // The key of the object before at this place, quoted as it stands: taken without reading it again.
-            _at += expected->size() + 2;
+        if (const std::string* expected = level.shape->nextQuotedKey(); expected && follows(*expected)) {
+            // The key of the object before at this place with its colon, as it stands: taken without reading it again.
+            _at += expected->size();
             level.slot = &level.shape->slotForNextKey(*level.entries);
+            skipSpace();
+            return true;
         } else {
             std::string_view text;
             if (!string(text)) return false;
@@ -138,14 +150,24 @@ private:
         return true;
     }
 
-    // The text at the reader is `key` in quotes.
-    bool follows(std::string_view key) const {
-        return size_t(_end - _at) >= key.size() + 2 && _at[key.size() + 1] == '"' && obSameBytes(_at + 1, key.data(), key.size());
+    // The text at the reader begins with `text`.
+    bool follows(std::string_view text) const {
+        return size_t(_end - _at) >= text.size() && obSameBytes(_at, text.data(), text.size());
     }
 
     bool scalar() {
         switch (*_at) {
             case '"': {
+                if (_top && !_top->isArray) {
+                    Level& level = *_top;
+                    // A recent string of the entry, as it stands in the text: taken without scanning it.
+                    size_t length = 0;
+                    if (const OBValue* recent = level.shape->recentPlainString(_at + 1, size_t(_end - _at - 1), length)) {
+                        *level.slot = *recent;
+                        _at += length + 2;
+                        return true;
+                    }
+                }
                 std::string_view text;
                 if (!string(text)) return false;
                 if (_top && !_top->isArray) {
@@ -170,38 +192,61 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // The digits at `p`, their value gathered on the way (exact while there are at most 19 of them).
+    const char* digits(const char* p, uint64_t& value, size_t& count) const {
+        const char* from = p;
+        while (p != _end && isDigit(*p)) value = value * 10 + uint64_t(*p++ - '0');
+        count += size_t(p - from);
+        return p;
+    }
+
     bool number() {
         const char* first = _at;
         const char* p = _at;
         bool negative = p != _end && *p == '-';
         if (negative) ++p;
         if (p == _end || !isDigit(*p)) return fail("invalid value");
+        uint64_t mantissa = 0;
+        size_t count = 0;  // digits in the mantissa
         if (*p == '0') ++p;
-        else
-            while (p != _end && isDigit(*p)) ++p;
+        else p = digits(p, mantissa, count);
         bool integral = true;
+        int64_t exponent = 0;
         if (p != _end && *p == '.') {
             integral = false;
             if (++p == _end || !isDigit(*p)) return fail("invalid number");
-            while (p != _end && isDigit(*p)) ++p;
+            const char* fraction = p;
+            p = digits(p, mantissa, count);
+            exponent = -int64_t(p - fraction);
         }
         if (p != _end && (*p == 'e' || *p == 'E')) {
             integral = false;
-            if (++p != _end && (*p == '+' || *p == '-')) ++p;
+            bool down = ++p != _end && *p == '-';
+            if (p != _end && (*p == '+' || *p == '-')) ++p;
             if (p == _end || !isDigit(*p)) return fail("invalid number");
-            while (p != _end && isDigit(*p)) ++p;
+            uint64_t written = 0;
+            size_t length = 0;
+            p = digits(p, written, length);
+            // Past 19 digits it means nothing here: the slow path below reads it.
+            exponent = length > 18 ? INT64_MAX : exponent + (down ? -int64_t(written) : int64_t(written));
         }
         _at = p;
-        if (integral) {
+        if (integral && count <= 19) {
             // Whole numbers keep an integer's type while one holds them; past that they are reals.
-            if (negative) {
-                int64_t v = 0;
-                if (std::from_chars(first, p, v).ec == std::errc()) return add(OBValue(v));
-            } else {
-                uint64_t v = 0;
-                if (std::from_chars(first, p, v).ec == std::errc())
-                    return add(v > uint64_t(INT64_MAX) ? OBValue(v) : OBValue(int64_t(v)));
-            }
+            if (!negative) return add(mantissa > uint64_t(INT64_MAX) ? OBValue(mantissa) : OBValue(int64_t(mantissa)));
+            if (mantissa <= uint64_t(INT64_MAX) + 1) return add(OBValue(int64_t(0 - mantissa)));
+        }
+        if (integral && count > 19 && !negative) {
+            uint64_t v = 0;
+            if (std::from_chars(first, p, v).ec == std::errc()) return add(OBValue(v));
+        }
+        // A mantissa and a power of ten that doubles hold exactly: one rounding, the same as a full parse's.
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (count <= 19 && mantissa <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+            double d = double(mantissa);
+            d = exponent < 0 ? d / powers[-exponent] : d * powers[exponent];
+            return add(OBValue(negative ? -d : d));
         }
         double d = 0;
         auto parsed = std::from_chars(first, p, d);
@@ -231,34 +276,55 @@ private:
         }
         return true;
     }
+    void reserveScratch(size_t more) {
+        if (_scratchLength + more <= _scratchCapacity) return;
+        size_t capacity = std::max(_scratchLength + more, _scratchCapacity * 2 + 64);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (_scratchLength) std::memcpy(grown.get(), _scratch.get(), _scratchLength);
+        _scratch = std::move(grown);
+        _scratchCapacity = capacity;
+    }
+    void put(char c) {
+        reserveScratch(1);
+        _scratch[_scratchLength++] = c;
+    }
+    void put(const char* bytes, size_t length) {
+        if (length == 0) return;
+        reserveScratch(length);
+        std::memcpy(_scratch.get() + _scratchLength, bytes, length);
+        _scratchLength += length;
+    }
     void appendUTF8(uint32_t code) {
+        reserveScratch(4);
+        char* out = _scratch.get() + _scratchLength;
         if (code < 0x80) {
-            _scratch.push_back(char(code));
+            *out++ = char(code);
         } else if (code < 0x800) {
-            _scratch.push_back(char(0xC0 | (code >> 6)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xC0 | (code >> 6));
+            *out++ = char(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            _scratch.push_back(char(0xE0 | (code >> 12)));
-            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         } else {
-            _scratch.push_back(char(0xF0 | (code >> 18)));
-            _scratch.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            _scratch.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            _scratch.push_back(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         }
+        _scratchLength = size_t(out - _scratch.get());
     }
     bool escape() {
         if (_at == _end) return fail("unexpected end of text");
         switch (*_at++) {
-            case '"': _scratch.push_back('"'); return true;
-            case '\\': _scratch.push_back('\\'); return true;
-            case '/': _scratch.push_back('/'); return true;
-            case 'b': _scratch.push_back('\b'); return true;
-            case 'f': _scratch.push_back('\f'); return true;
-            case 'n': _scratch.push_back('\n'); return true;
-            case 'r': _scratch.push_back('\r'); return true;
-            case 't': _scratch.push_back('\t'); return true;
+            case '"': put('"'); return true;
+            case '\\': put('\\'); return true;
+            case '/': put('/'); return true;
+            case 'b': put('\b'); return true;
+            case 'f': put('\f'); return true;
+            case 'n': put('\n'); return true;
+            case 'r': put('\r'); return true;
+            case 't': put('\t'); return true;
             case 'u': break;
             default: return fail("invalid escape");
         }
@@ -293,9 +359,22 @@ private:
         _at += length;
         return true;
     }
-    // Steps over plain ASCII at the reader eight bytes at a time, to the first quote, backslash, control
-    // character or byte past ASCII.
+    // Steps over plain ASCII at the reader several bytes at a time, to the first quote, backslash, control
+    // character or byte past ASCII (or to the last few bytes of the text, which the caller reads one by one).
     void skipPlain() {
+#if defined(__SSE2__)
+        // A byte read as signed is below 0x20 when it is a control character or past ASCII.
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+        while (_end - _at >= 16) {
+            __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_at));
+            __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash)), _mm_cmplt_epi8(w, space));
+            if (unsigned mask = unsigned(_mm_movemask_epi8(special))) {
+                _at += __builtin_ctz(mask);
+                return;
+            }
+            _at += 16;
+        }
+#endif
         constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
         auto hasZero = [&](uint64_t v) { return (v - ones) & ~v & highs; };
         while (_end - _at >= 8) {
@@ -313,33 +392,55 @@ private:
     // The string at the reader: a view of the text while it has no escape, else of the decoded bytes.
     bool string(std::string_view& out) {
         const char* first = ++_at;
-        bool escaped = false;
         for (;;) {
-            if (!escaped) skipPlain();
+            skipPlain();
             if (_at == _end) return fail("unterminated string");
             uint8_t c = uint8_t(*_at);
             if (c == '"') break;
-            if (c < 0x20) return fail("a control character in a string");
+            if (c == '\\') return escapedString(first, out);
+            if (!character(c)) return false;
+        }
+        out = std::string_view(first, size_t(_at - first));
+        ++_at;
+        return true;
+    }
+    // The rest of a string from its first escape: each plain run is copied whole.
+    bool escapedString(const char* first, std::string_view& out) {
+        _scratchLength = 0;
+        put(first, size_t(_at - first));
+        for (;;) {
+            const char* run = _at;
+            skipPlain();
+            if (_at != run) put(run, size_t(_at - run));
+            if (_at == _end) return fail("unterminated string");
+            uint8_t c = uint8_t(*_at);
+            if (c == '"') break;
             if (c == '\\') {
-                if (!escaped) _scratch.assign(first, _at);
-                escaped = true;
                 ++_at;
                 if (!escape()) return false;
                 continue;
             }
             const char* from = _at;
-            if (c < 0x80) ++_at;
-            else if (!multibyte()) return false;
-            if (escaped) _scratch.append(from, _at);
+            if (!character(c)) return false;
+            put(from, size_t(_at - from));
         }
-        out = escaped ? std::string_view(_scratch) : std::string_view(first, size_t(_at - first));
+        out = std::string_view(_scratch.get(), _scratchLength);
         ++_at;
         return true;
+    }
+    // Steps over the character `c` that ended a plain run, other than a quote or backslash.
+    bool character(uint8_t c) {
+        if (c < 0x20) return fail("a control character in a string");
+        if (c < 0x80) {
+            ++_at;
+            return true;
+        }
+        return multibyte();
     }
 
     // Values are read straight into their place: the root, an array's next element, or the entry of the key
     // before (a repeated key's later value replaces the earlier in place).
-    bool add(OBValue&& v) {
+    [[gnu::always_inline]] bool add(OBValue&& v) {
         if (_depth == 0) {
             root = std::move(v);
             return true;

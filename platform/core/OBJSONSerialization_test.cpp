@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -92,6 +94,59 @@ TEST(OBJSONSerialization, ReadsWhatEndsAPlainRunAtEveryPlaceInALongString) {
     }
 }
 
+TEST(OBJSONSerialization, ReadsEveryRunBetweenEscapesOfAString) {
+    // After the first escape the plain runs between escapes are copied whole, whatever their length.
+    std::string text = "[\"", read;
+    for (size_t run = 0; run < 40; run += 3) {
+        text += std::string(run, 'a') + "\\/" + "é" + "\\u00e9\\ud83c\\udf89";
+        read += std::string(run, 'a') + "/" + "é" + "é🎉";
+    }
+    text += "\"]";
+    Ref<OBError> error;
+    OBValue v = readJSON(text, 0, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    EXPECT_EQ(v[0].string(), read);
+    // What ends a run is checked after an escape as before one.
+    for (const char* bad : {"\x01", "\xFF", "\xC0\xAF", "\\ud800x"}) {
+        for (size_t at = 0; at < 20; ++at) {
+            std::string refused = "[\"\\n" + std::string(at, 'a') + bad + std::string(19 - at, 'b') + "\"]";
+            EXPECT_TRUE(readJSON(refused, 0, &error).isNull()) << at << " " << bad;
+        }
+    }
+}
+
+TEST(OBJSONSerialization, ReadsNumbersAsAFullParseDoes) {
+    // Whole numbers keep an integer's type while 64 bits hold them; reals read as the nearest double.
+    struct Case {
+        const char* text;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"0", "integer"}, {"-0", "integer"}, {"9007199254740993", "integer"}, {"999999999999999999", "integer"},
+        {"9223372036854775807", "integer"}, {"-9223372036854775808", "integer"}, {"9223372036854775808", "integer(unsigned)"},
+        {"18446744073709551615", "integer(unsigned)"}, {"18446744073709551616", "real"}, {"-9223372036854775809", "real"},
+        {"99999999999999999999", "real"}, {"0.1", "real"}, {"-0.0", "real"}, {"0.123", "real"}, {"123.456e-5", "real"},
+        {"9007199254740993.0", "real"}, {"9007199254740992.5", "real"}, {"1e22", "real"}, {"1e23", "real"},
+        {"1.7976931348623157e308", "real"}, {"4.9e-324", "real"}, {"0.000001e6", "real"}, {"1E+2", "real"},
+        {"1e0000000000000000000001", "real"}, {"12345678901234567890123e-20", "real"}, {"0.30000000000000004", "real"},
+    };
+    for (const Case& c : cases) {
+        Ref<OBError> error;
+        OBValue v = readJSON(std::string("[") + c.text + "]", 0, &error);
+        ASSERT_FALSE(error) << c.text;
+        EXPECT_EQ(kinds(v), std::string("array[") + c.kind + ",]") << c.text;
+        if (v[0].isReal()) {
+            double expected = std::strtod(c.text, nullptr);
+            double read = v[0].doubleValue();
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << c.text << " read as " << read;
+        } else if (v[0].isUnsigned()) {
+            EXPECT_EQ(v[0].unsignedLongLongValue(), std::strtoull(c.text, nullptr, 10)) << c.text;
+        } else {
+            EXPECT_EQ(v[0].longLongValue(), std::strtoll(c.text, nullptr, 10)) << c.text;
+        }
+    }
+}
+
 TEST(OBJSONSerialization, ReadsEachObjectOfAListWhateverKeysTheOneBeforeHad) {
     // An object's keys are taken from the one before where its text repeats them exactly.
     const char* text = R"([{"ab": 1, "k": "x"}, {"ab": 2, "k": "x"}, {"abc": 3, "k": "y"}, {"a\u0062": 4, "k": "x"},
@@ -108,6 +163,23 @@ TEST(OBJSONSerialization, ReadsEachObjectOfAListWhateverKeysTheOneBeforeHad) {
     ASSERT_FALSE(error) << error->localizedDescription();
     EXPECT_EQ(v, expected);
     for (size_t i = 0; i < expected.count(); ++i) EXPECT_EQ(v[i].dictionary().keys(), expected[i].dictionary().keys()) << i;
+}
+
+TEST(OBJSONSerialization, ReadsAStringOfTheEntryBeforeWhereverTheTextDiffersFromIt) {
+    // A string the entry held lately is taken from the text as it stands only where the text is that string
+    // up to its closing quote: a longer or escaped string, or one cut short, reads as any other.
+    const char* text = R"([{"k": "ab"}, {"k": "ab"}, {"k": "abc"}, {"k": "a\u0062"}, {"k": "a"}, {"k": "ab"}, {"k": "é"},
+        {"k": "é"}, {"k": ""}, {"k": ""}, {"k": "ab\""}, {"k": "ab"}])";
+    const char* expected[] = {"ab", "ab", "abc", "ab", "a", "ab", "é", "é", "", "", "ab\"", "ab"};
+    Ref<OBError> error;
+    OBValue v = readJSON(text, 0, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    ASSERT_EQ(v.count(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(v[i]["k"], OBValue(expected[i])) << i;
+    for (const char* cut : {R"([{"k": "ab"}, {"k": "ab)", R"([{"k": "ab"}, {"k": "a)", R"([{"k": "ab"}, {"k": ")"}) {
+        EXPECT_TRUE(readJSON(cut, 0, &error).isNull()) << cut;
+        EXPECT_TRUE(error) << cut;
+    }
 }
 
 TEST(OBJSONSerialization, ReadsTextInEveryUnicodeEncodingUnderItsMark) {

@@ -17,9 +17,11 @@ inline bool obSameEnds(const char* a, const char* b, size_t n) noexcept {
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
-inline bool obSameBytes(const char* a, const char* b, size_t n) noexcept {
+[[gnu::always_inline]] inline bool obSameBytes(const char* a, const char* b, size_t n) noexcept {
     if (a == b) return true;
-    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n > 32) return std::memcmp(a, b, n) == 0;
+    // The first sixteen bytes and the last sixteen.
+    if (n > 16) return obSameEnds<uint64_t>(a, b, 16) && obSameEnds<uint64_t>(a + n - 16, b + n - 16, 16);
     if (n >= 8) return obSameEnds<uint64_t>(a, b, n);
     if (n >= 4) return obSameEnds<uint32_t>(a, b, n);
     for (size_t i = 0; i < n; ++i)

@@ -54,7 +54,7 @@ const OBValue& OBSharedStrings::intern(std::string_view text, OBValue& made, boo
         }
     }
     if (found) *found = false;
-    made = make(text);
+    made = OBValue::stringIn(text, _arena ? &_tableArena : nullptr);
     if (_count >= MaximumCount) return made;
     if (!_slots || (_count + 1) * 2 > _mask + 1) grow();
     // At most half full: an empty slot is always found.

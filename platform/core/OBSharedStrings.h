@@ -5,6 +5,7 @@
 // past the bounds strings are made as they come.
 
 #include "platform/core/OBValue.h"
+#include "platform/core/OBValueArena.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,8 @@ public:
     static constexpr size_t MaximumLength = 64;
     static constexpr size_t MaximumCount = 1024;
 
-    // Strings made into `arena` where there is one (the document's decoder's).
+    // Strings made into `arena` where there is one (the document's decoder's); those the table holds into
+    // an area of the table's own then.
     explicit OBSharedStrings(OBValueArena* arena = nullptr) noexcept : _arena(arena) {}
     OBSharedStrings(const OBSharedStrings&) = delete;
     OBSharedStrings& operator=(const OBSharedStrings&) = delete;
@@ -38,6 +40,9 @@ private:
         OBValue value;          // null while the slot is empty
     };
     OBValueArena* _arena;
+    // Where the strings the table holds are made when there is an arena: side by side, apart from the
+    // document's records, so that each look-up's comparison finds them at hand.
+    OBValueArena _tableArena;
     std::unique_ptr<Slot[]> _slots;
     size_t _mask = 0;  // slot count - 1; no slots until the first string
     size_t _count = 0;

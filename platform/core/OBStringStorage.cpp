@@ -13,12 +13,18 @@ thread_local const OBStringStorage* cache[CacheSlots];
 
 }  // namespace
 
-const OBStringStorage* OBStringStorage::place(std::string text, OBValueArena* arena) {
+template <class Text>
+const OBStringStorage* OBStringStorage::place(Text&& text, OBValueArena* arena) {
     Block block = allocate(sizeof(OBStringStorage), arena);
-    return new (block.memory) OBStringStorage(std::move(text), false, block.arenaOffset);
+    try {
+        return new (block.memory) OBStringStorage(std::forward<Text>(text), false, block.arenaOffset);
+    } catch (...) {
+        free(block.memory, block.arenaOffset);
+        throw;
+    }
 }
 
-const OBStringStorage* OBStringStorage::make(std::string_view text, OBValueArena* arena) { return place(std::string(text), arena); }
+const OBStringStorage* OBStringStorage::make(std::string_view text, OBValueArena* arena) { return place(text, arena); }
 
 const OBStringStorage* OBStringStorage::make(std::string&& text) { return place(std::move(text), nullptr); }
 

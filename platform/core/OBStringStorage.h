@@ -41,11 +41,14 @@ public:
     unsigned fingerprint() const noexcept { return _fingerprint; }
 
 private:
-    OBStringStorage(std::string text, bool immortal, uint16_t arenaOffset)
-        : OBValueStorage(immortal, arenaOffset), _text(std::move(text)), _fingerprint(uint8_t(fingerprintOf(_text))) {}
+    // `text`: a std::string to take over, or a view whose bytes are copied straight into the part.
+    template <class Text>
+    OBStringStorage(Text&& text, bool immortal, uint16_t arenaOffset)
+        : OBValueStorage(immortal, arenaOffset), _text(std::forward<Text>(text)), _fingerprint(uint8_t(fingerprintOf(_text))) {}
     ~OBStringStorage() = default;
     friend class OBValueStorage;
-    static const OBStringStorage* place(std::string text, OBValueArena* arena);
+    template <class Text>
+    static const OBStringStorage* place(Text&& text, OBValueArena* arena);
 
     const std::string _text;
     const uint8_t _fingerprint;

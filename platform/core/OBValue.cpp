@@ -2,6 +2,7 @@
 
 #include "platform/core/OBSameBytes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,10 @@
 #include <cstdlib>
 #include <limits>
 #include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -574,7 +579,7 @@ OBDictionary::OBDictionary(std::initializer_list<std::pair<const std::string, OB
 
 namespace {
 
-constexpr size_t kIndexThreshold = 32;
+constexpr size_t kIndexThreshold = OBDictionary::IndexThreshold;
 
 // A key's bit in a dictionary's mask.
 inline uint64_t keyBit(std::string_view key) noexcept { return uint64_t(1) << OBStringStorage::fingerprintOf(key); }
@@ -612,6 +617,7 @@ OBValue OBValue::dictionaryFrom(OBDictionary& entries) {
     }
     made._size = entries._size;
     made._keyMask = entries._keyMask;
+    made.copyPrints(entries);
     entries._size = 0;
     entries._keyMask = 0;
     entries._index.reset();
@@ -657,6 +663,7 @@ void OBDictionary::reserve(size_t count) {
 }
 
 OBDictionary::OBDictionary(const OBDictionary& other) : _keyMask(other._keyMask) {
+    copyPrints(other);
     if (other._size) {
         _data = allocateEntries(other._size);
         _capacity = other._size;
@@ -676,6 +683,7 @@ OBDictionary& OBDictionary::operator=(OBDictionary&& other) noexcept {
     if (this == &other) return *this;
     destroyEntries();
     _keyMask = other._keyMask;
+    copyPrints(other);
     if (other._ownsData) {
         _data = std::exchange(other._data, nullptr);
         _size = std::exchange(other._size, 0);
@@ -699,15 +707,33 @@ size_t OBDictionary::indexOf(std::string_view key, uint64_t bit) const noexcept 
         return it == _index->end() ? _size : it->second;
     }
     if (!(_keyMask & bit)) return _size;
-    for (uint32_t i = 0; i < _size; ++i)
+    uint32_t printed = std::min(_size, PrintCount);
+    uint8_t print = uint8_t(__builtin_ctzll(bit));
+#if defined(__SSE2__)
+    __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(_prints)), _mm_set1_epi8(char(print)));
+    for (unsigned mask = unsigned(_mm_movemask_epi8(same)) & ((1u << printed) - 1); mask; mask &= mask - 1) {
+        unsigned i = unsigned(__builtin_ctz(mask));
+        if (sameText(_data[i].first.view(), key)) return i;
+    }
+#else
+    for (uint32_t i = 0; i < printed; ++i)
+        if (_prints[i] == print && sameText(_data[i].first.view(), key)) return i;
+#endif
+    for (uint32_t i = printed; i < _size; ++i)
         if (sameText(_data[i].first.view(), key)) return i;
     return _size;
 }
 
 void OBDictionary::rebuildKeyMask() noexcept {
     _keyMask = 0;
-    for (uint32_t i = 0; i < _size; ++i) _keyMask |= keyBit(_data[i].first);
+    for (uint32_t i = 0; i < _size; ++i) {
+        uint64_t bit = keyBit(_data[i].first);
+        _keyMask |= bit;
+        if (i < PrintCount) _prints[i] = uint8_t(__builtin_ctzll(bit));
+    }
 }
+
+void OBDictionary::copyPrints(const OBDictionary& other) noexcept { std::memcpy(_prints, other._prints, sizeof _prints); }
 
 void OBDictionary::rebuildIndex() {
     if (_size < kIndexThreshold) {
@@ -743,6 +769,7 @@ OBValue& OBDictionary::append(Key&& key, uint64_t bit) {
     bool reallocates = _size == _capacity;
     if (reallocates) reallocate(_capacity ? size_t(_capacity) * 2 : 4);
     Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple());
+    if (_size < PrintCount) _prints[_size] = uint8_t(__builtin_ctzll(bit));
     ++_size;
     _keyMask |= bit;
     if (_size < kIndexThreshold) return added->second;
@@ -758,7 +785,7 @@ OBValue& OBDictionary::slot(OBDictionaryKey key) {
     return append(std::move(key), bit);
 }
 
-OBValue& OBDictionary::slotForAbsentKey(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
+OBValue& OBDictionary::appendAbsent(const OBDictionaryKey& key) { return append(key, keyBit(key)); }
 
 bool OBDictionary::erase(std::string_view key) {
     size_t i = indexOf(key, keyBit(key));

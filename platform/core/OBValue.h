@@ -14,9 +14,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -252,6 +254,8 @@ private:
 class OBDictionary {
 public:
     using Entry = std::pair<OBDictionaryKey, OBValue>;
+    // The size from which a dictionary keeps an index of its keys.
+    static constexpr uint32_t IndexThreshold = 32;
 
     OBDictionary() noexcept = default;
     OBDictionary(std::initializer_list<std::pair<const std::string, OBValue>> entries);
@@ -270,7 +274,18 @@ public:
     OBValue& slot(OBDictionaryKey key);
     // The same for a key the caller knows is not there (a decoder following the keys of the record
     // before), appended without looking for it.
-    OBValue& slotForAbsentKey(const OBDictionaryKey& key);
+    OBValue& slotForAbsentKey(const OBDictionaryKey& key) {
+        // A small dictionary with room, as a decoder's record is, without a call.
+        if (_size < _capacity && _size + 1 < IndexThreshold) {
+            unsigned print = key.storage()->fingerprint();
+            Entry* added = new (_data + _size) Entry(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+            if (_size < PrintCount) _prints[_size] = uint8_t(print);
+            ++_size;
+            _keyMask |= uint64_t(1) << print;
+            return added->second;
+        }
+        return appendAbsent(key);
+    }
     bool erase(std::string_view key);
     void clear() noexcept;
     void reserve(size_t count);
@@ -290,10 +305,12 @@ public:
 
 private:
     using Index = std::unordered_map<std::string_view, size_t>;
+    OBValue& appendAbsent(const OBDictionaryKey& key);
 
     size_t indexOf(std::string_view key, uint64_t bit) const noexcept;
     void rebuildIndex();
     void rebuildKeyMask() noexcept;
+    void copyPrints(const OBDictionary& other) noexcept;
     void reallocate(size_t capacity);
     template <class Key>
     OBValue& append(Key&& key, uint64_t bit);
@@ -305,6 +322,10 @@ private:
     uint32_t _size = 0;
     uint32_t _capacity = 0;
     bool _ownsData = true;  // false while the entries sit in the room after the value's own block
+    // The fingerprints of the first keys in order, so a look-up compares the text of only those that may
+    // match (a record's few keys are found without reading each one's text).
+    static constexpr uint32_t PrintCount = 16;
+    uint8_t _prints[PrintCount] = {};
     // A bit for each key's fingerprint: a key whose bit is clear is absent, so a decoder adding
     // the distinct keys of a record seldom compares them with the keys before.
     uint64_t _keyMask = 0;

@@ -55,10 +55,11 @@ protected:
         : _immortal(immortal), _arenaOffset(arenaOffset) {}
     ~OBValueStorage() = default;
 
+    // Gives back a block allocate() answered (a part's, or one whose part was never made).
+    static void free(void* memory, uint16_t arenaOffset) noexcept;
+
 private:
     mutable std::atomic<uint32_t> _count{1};
     const bool _immortal;
     const uint16_t _arenaOffset;
-
-    static void free(void* memory, uint16_t arenaOffset) noexcept;
 };

@@ -76,6 +76,16 @@ TEST(OBValue, SmallDictionariesFindEveryKeyTheyHoldAndNoneTheyDoNot) {
     }
     EXPECT_EQ(d[""].intValue(), -1);
     EXPECT_FALSE(d.contains("k30"));
+    // A copy, a dictionary moved from a decoder's block and one made from a buffer find what the first does.
+    OBValue room = OBValue::dictionaryWithCapacity(40);
+    room.mutableDictionary() = d;
+    OBDictionary buffer = d;
+    const OBDictionary copies[] = {OBDictionary(d), std::move(room.mutableDictionary()), OBValue::dictionaryFrom(buffer).dictionary()};
+    for (const OBDictionary& copy : copies) {
+        EXPECT_EQ(copy.size(), d.size());
+        for (const auto& [key, value] : d) EXPECT_EQ(copy[key], value) << key;
+        EXPECT_FALSE(copy.contains("k3"));
+    }
     d.clear();
     EXPECT_FALSE(d.contains("k1"));
     EXPECT_TRUE(d.empty());

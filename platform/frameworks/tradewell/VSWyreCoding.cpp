@@ -1,6 +1,7 @@
 #include "platform/frameworks/tradewell/VSWyreCoding.h"
 
 #include "platform/core/OBDictionaryShape.h"
+#include "platform/core/OBSameBytes.h"
 #include "platform/core/OBSharedStrings.h"
 #include "platform/core/OBValueArena.h"
 #include "platform/frameworks/tradewell/VSWyreEndpoint.h"
@@ -50,6 +51,18 @@ struct Reader {
         else strings.assignValue(out, text);
         return true;
     }
+    bool integer(OBValue& out) {
+        int64_t v = 0;
+        if (!get(v)) return false;
+        out = v;
+        return true;
+    }
+    bool real(OBValue& out) {
+        double v = 0;
+        if (!get(v)) return false;
+        out = v;
+        return true;
+    }
     // `entryOf`: the shape of the dictionary whose entry `out` is, if it is one.
     bool value(OBValue& out, int depth, OBDictionaryShape* entryOf = nullptr) {
         uint8_t tag = 0;
@@ -58,8 +71,8 @@ struct Reader {
         case Null: out = OBValue(); return true;
         case False: out = false; return true;
         case True: out = true; return true;
-        case Integer: { int64_t v = 0; if (!get(v)) return false; out = v; return true; }
-        case Real: { double v = 0; if (!get(v)) return false; out = v; return true; }
+        case Integer: return integer(out);
+        case Real: return real(out);
         case String: return string(out, entryOf);
         case Data: {
             std::string_view bytes;
@@ -67,41 +80,8 @@ struct Reader {
             out = OBData(bytes.data(), bytes.size());
             return true;
         }
-        case Array: {
-            uint32_t count = 0;
-            // Every element takes at least a byte: a count beyond the bytes left is a lie.
-            if (!get(count) || count > size_t(end - p)) return false;
-            OBArray items;
-            items.reserve(count);
-            for (uint32_t i = 0; i < count; ++i) {
-                OBValue element;
-                if (!value(element, depth + 1)) return false;
-                items.push_back(std::move(element));
-            }
-            out = std::move(items);
-            return true;
-        }
-        case Dictionary: {
-            uint32_t count = 0;
-            if (!get(count) || count > size_t(end - p)) return false;
-            // The entries go straight into the value's own allocation. A key's length and a value's tag take
-            // five bytes at the least.
-            OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5), &arena);
-            OBDictionary& entries = made.mutableDictionary();
-            // The shape of the entry holding it, else the last dictionary's at this depth (in a list).
-            OBDictionaryShape* held = entryOf ? entryOf->entryShape() : nullptr;
-            if (!held && shapes.size() <= size_t(depth)) shapes.resize(size_t(depth) + 1);
-            OBDictionaryShape& shape = held ? *held : shapes[size_t(depth)];
-            shape.begin();
-            for (uint32_t i = 0; i < count; ++i) {
-                std::string_view text;
-                // Read straight into the entry; a repeated key's later value replaces the earlier in place.
-                if (!bytes(text) || !value(shape.slot(entries, text, strings), depth + 1, &shape)) return false;
-            }
-            shape.end(entries);
-            out = std::move(made);
-            return true;
-        }
+        case Array: return array(out, depth);
+        case Dictionary: return dictionary(out, depth, entryOf);
         case Endpoint: {
             uint32_t index = 0;
             if (!get(index) || index >= fds.size() || fds[index] < 0) return false;
@@ -110,6 +90,63 @@ struct Reader {
         }
         default: return false;
         }
+    }
+    // An entry's value at `depth`: the scalars records are made of are read here without a call of their own.
+    [[gnu::always_inline]] bool entry(OBValue& out, int depth, OBDictionaryShape& shape) {
+        if (depth > VSWyreMaximumDepth || p == end) return false;
+        switch (uint8_t(*p)) {
+        case False: ++p; out = false; return true;
+        case True: ++p; out = true; return true;
+        case Integer: ++p; return integer(out);
+        case Real: ++p; return real(out);
+        case String: ++p; return string(out, &shape);
+        default: return value(out, depth, &shape);
+        }
+    }
+    bool array(OBValue& out, int depth) {
+        uint32_t count = 0;
+        // Every element takes at least a byte: a count beyond the bytes left is a lie.
+        if (!get(count) || count > size_t(end - p)) return false;
+        OBArray items;
+        items.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            OBValue element;
+            if (!value(element, depth + 1)) return false;
+            items.push_back(std::move(element));
+        }
+        out = std::move(items);
+        return true;
+    }
+    bool dictionary(OBValue& out, int depth, OBDictionaryShape* entryOf) {
+        uint32_t count = 0;
+        if (!get(count) || count > size_t(end - p)) return false;
+        // The entries go straight into the value's own allocation. A key's length and a value's tag take
+        // five bytes at the least.
+        OBValue made = OBValue::dictionaryWithCapacity(std::min<size_t>(count, size_t(end - p) / 5), &arena);
+        OBDictionary& entries = made.mutableDictionary();
+        // The shape of the entry holding it, else the last dictionary's at this depth (in a list).
+        OBDictionaryShape* held = entryOf ? entryOf->entryShape() : nullptr;
+        if (!held && shapes.size() <= size_t(depth)) shapes.resize(size_t(depth) + 1);
+        OBDictionaryShape& shape = held ? *held : shapes[size_t(depth)];
+        shape.begin();
+        for (uint32_t i = 0; i < count; ++i) {
+            // Read straight into the entry; a repeated key's later value replaces the earlier in place. The key
+            // the dictionary before had here, with its length, is taken in one comparison.
+            OBValue* slot;
+            const std::string* expected = shape.nextCountedKey();
+            if (expected && expected->size() <= size_t(end - p) && obSameBytes(p, expected->data(), expected->size())) {
+                p += expected->size();
+                slot = &shape.slotForNextKey(entries);
+            } else {
+                std::string_view text;
+                if (!bytes(text)) return false;
+                slot = &shape.slot(entries, text, strings);
+            }
+            if (!entry(*slot, depth + 1, shape)) return false;
+        }
+        shape.end(entries);
+        out = std::move(made);
+        return true;
     }
 };
 
