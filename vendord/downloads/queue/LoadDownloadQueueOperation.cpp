@@ -248,9 +248,12 @@ void LoadDownloadQueueOperation::_fetchPage(Page& page) {
     OBValue user = page.request->authenticatedAccountDSID();
     if (!user.isNumber() && page.account) user = OBValue(page.account->uniqueIdentifier());
     page.response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page.request->output(), user);
-    // The records' bytes, which the merge writes, are made here while later pages are on their way.
+    // The records' bytes and row values, which the merge writes, are made here while later pages are on their way.
     if (auto downloads = page.response->downloads())
-        for (const auto& download : *downloads) download->copyPropertyListData();
+        for (const auto& download : *downloads) {
+            download->copyPropertyListData();
+            download->downloadRowValues();
+        }
 }
 
 bool LoadDownloadQueueOperation::_takePage(Page& page, std::vector<uint64_t>& ranges) {

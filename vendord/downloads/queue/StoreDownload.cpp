@@ -210,6 +210,12 @@ std::optional<OBData> StoreDownload::copyPropertyListData(Ref<OBError>* outError
     return data;
 }
 
+OBDictionary StoreDownload::downloadRowValues() const {
+    std::lock_guard guard(_encodedLock);
+    if (!_rowValues || _rowValues->first != changeCount()) _rowValues.emplace(changeCount(), DownloadEntity::copyValueDictionaryWithMetadata(this));
+    return _rowValues->second;
+}
+
 bool StoreDownload::writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const {
     auto data = copyPropertyListData(outError);
     return data && data->writeToFile_options_error(path, options, outError);

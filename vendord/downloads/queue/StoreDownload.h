@@ -39,6 +39,8 @@ public:
     OBValue downloaderAccountIdentifier() const;
     OBValue familyAccountIdentifier() const;
     OBDictionary newDownloadProperties() const override;
+    // The download row's values this record gives, by column; kept once made, until the dictionary changes.
+    OBDictionary downloadRowValues() const;
     // This download as a job activity of the application-install service (its framework's
     // "XMDJobActivity", found by name); none when that framework is not part of the program.
     Ref<OBObject> copyJobActivity() const;
@@ -61,4 +63,5 @@ private:
 
     mutable std::mutex _encodedLock;
     mutable std::optional<std::pair<uint64_t, OBData>> _encoded;  // the bytes last made, with the change count they are of
+    mutable std::optional<std::pair<uint64_t, OBDictionary>> _rowValues;  // likewise
 };

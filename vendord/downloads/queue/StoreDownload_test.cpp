@@ -30,8 +30,8 @@ TEST_F(StoreDownloadTest, ARecordRebuiltFromARowTakesItsColumns) {
     });
 }
 
-// The bytes are kept once made; a change of the dictionary, even back to what it was, makes them anew.
-TEST_F(StoreDownloadTest, ThePropertyListBytesFollowEveryChangeOfTheDictionary) {
+// The bytes and row values are kept once made; a change of the dictionary makes them anew.
+TEST_F(StoreDownloadTest, ThePropertyListBytesAndRowValuesFollowEveryChangeOfTheDictionary) {
     Ref<StoreDownload> record = StoreDownload::initWithDictionary({{std::string(VSDownloadMetadataKeyTitle), "First"}});
     auto decoded = [&] {
         std::optional<OBData> data = record->copyPropertyListData();
@@ -39,8 +39,11 @@ TEST_F(StoreDownloadTest, ThePropertyListBytesFollowEveryChangeOfTheDictionary) 
     };
     EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("First"));
     EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("First"));
+    EXPECT_EQ(record->downloadRowValues()["title"], OBValue("First"));
     record->setTitle("Second");
     EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("Second"));
+    EXPECT_EQ(record->downloadRowValues()["title"], OBValue("Second"));
+    EXPECT_TRUE(record->downloadRowValues() == DownloadEntity::copyValueDictionaryWithMetadata(record.get()));
     record->setValue_forMetadataKey(OBValue(true), VSDownloadMetadataKeyCancelIfDuplicate);
     EXPECT_EQ(decoded()[VSDownloadMetadataKeyCancelIfDuplicate], OBValue(true));
     record->setValue_forMetadataKey(OBValue(), VSDownloadMetadataKeyCancelIfDuplicate);
