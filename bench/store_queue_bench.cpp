@@ -1,7 +1,9 @@
 // A queue check of 10,000 queued books in 100 pages of 100: the store download queue counts the queue, loads
 // every page the first one announces from a loopback store and merges the records into the downloads
 // database. The peers, in the same run: curl fetching the same 100 pages (one process, one connection), and
-// a raw SQLite insert of the same 10,000 rows in one transaction.
+// two raw SQLite inserts in one transaction: the same 10,000 books in a small table of their own, and every
+// row ours wrote (downloads, their transactions, the seed rows) into a fresh file of the same schema text,
+// by prepared statements.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
@@ -105,6 +108,111 @@ void rawInsert(const std::string& path) {
     sqlite3_close(db);
 }
 
+// What ours wrote, read back untimed: the schema text in the order it was made, and each table's rows, each with
+// the INSERT naming its columns (a NULL where the column's default is NULL need not be named) and those values.
+struct WrittenDatabase {
+    struct Row {
+        size_t insert;
+        std::vector<sqlite3_value*> values;
+    };
+    struct Table {
+        std::string name;
+        std::vector<std::string> inserts;
+        std::vector<Row> rows;
+    };
+    std::vector<std::string> schema;
+    std::vector<Table> tables;
+    size_t rowCount = 0;
+
+    WrittenDatabase(const WrittenDatabase&) = delete;
+    WrittenDatabase& operator=(const WrittenDatabase&) = delete;
+    ~WrittenDatabase() {
+        for (auto& table : tables)
+            for (auto& row : table.rows)
+                for (sqlite3_value* value : row.values) sqlite3_value_free(value);
+    }
+
+    explicit WrittenDatabase(const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        each(db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid", [&](sqlite3_stmt* row) {
+            schema.emplace_back(text(row, 2));
+            if (text(row, 0) == "table") tables.push_back({text(row, 1), {}, {}});
+        });
+        for (Table& table : tables) readRows(db, table);
+        sqlite3_close(db);
+    }
+
+    void readRows(sqlite3* db, Table& table) {
+        std::vector<std::string> columns;
+        std::vector<bool> nullByDefault;
+        each(db, "SELECT name, dflt_value FROM pragma_table_info('" + table.name + "')", [&](sqlite3_stmt* row) {
+            columns.push_back(text(row, 0));
+            nullByDefault.push_back(sqlite3_column_type(row, 1) == SQLITE_NULL);
+        });
+        std::map<std::vector<bool>, size_t> inserts;
+        each(db, "SELECT * FROM \"" + table.name + "\"", [&](sqlite3_stmt* row) {
+            std::vector<bool> named(columns.size());
+            Row kept;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                named[c] = !nullByDefault[c] || sqlite3_column_type(row, int(c)) != SQLITE_NULL;
+                if (named[c]) kept.values.push_back(sqlite3_value_dup(sqlite3_column_value(row, int(c))));
+            }
+            auto [found, added] = inserts.emplace(named, table.inserts.size());
+            if (added) table.inserts.push_back(insertText(table.name, columns, named));
+            kept.insert = found->second;
+            table.rows.push_back(std::move(kept));
+            ++rowCount;
+        });
+    }
+
+    static std::string insertText(const std::string& table, const std::vector<std::string>& columns, const std::vector<bool>& named) {
+        std::string names, places;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (named[c]) {
+                names += (names.empty() ? "\"" : ", \"") + columns[c] + "\"";
+                places += places.empty() ? "?" : ", ?";
+            }
+        return "INSERT INTO \"" + table + "\" (" + names + ") VALUES (" + places + ")";
+    }
+
+    static std::string text(sqlite3_stmt* row, int column) {
+        const unsigned char* value = sqlite3_column_text(row, column);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+
+    template <class Block> static void each(sqlite3* db, const std::string& sql, Block block) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) block(statement);
+        sqlite3_finalize(statement);
+    }
+};
+
+// The same rows in a fresh file of the same schema: the schema made in one transaction (as ours makes a new
+// file), then every row in one more, by prepared statements.
+void rawInsertSameRows(const std::string& path, const WrittenDatabase& written) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; BEGIN", nullptr, nullptr, nullptr);
+    for (const std::string& sql : written.schema) sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& table : written.tables) {
+        std::vector<sqlite3_stmt*> inserts(table.inserts.size());
+        for (size_t i = 0; i < inserts.size(); ++i)
+            sqlite3_prepare_v3(db, table.inserts[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &inserts[i], nullptr);
+        for (const auto& row : table.rows) {
+            sqlite3_stmt* insert = inserts[row.insert];
+            for (size_t v = 0; v < row.values.size(); ++v) sqlite3_bind_value(insert, int(v + 1), row.values[v]);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        for (sqlite3_stmt* insert : inserts) sqlite3_finalize(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 void BM_StoreQueueCheck(benchmark::State& state) {
     static const bool registered = [] {
         obRegisterAllLibraries(OBRegistry::shared());
@@ -134,7 +242,7 @@ void BM_StoreQueueCheck(benchmark::State& state) {
         }
         return config;
     }();
-    double ours = 0, curl = 0, sqlite = 0;
+    double ours = 0, curl = 0, sqlite = 0, same = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -154,6 +262,20 @@ void BM_StoreQueueCheck(benchmark::State& state) {
         curl += vynSeconds([&] { vynRunQuietly({"/usr/bin/curl", "-s", "-K", (root / "curl.conf").string()}); });
         sqlite += vynSeconds([&] { rawInsert((root / ("raw" + std::to_string(round) + ".sqlite")).string()); });
         state.PauseTiming();
+        {
+            const WrittenDatabase written(DownloadDatabaseSchema::databasePath());
+            const std::string path = (root / ("same" + std::to_string(round) + ".sqlite")).string();
+            same += vynSeconds([&] { rawInsertSameRows(path, written); });
+            size_t copied = 0;
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            for (const auto& table : written.tables)
+                WrittenDatabase::each(db, "SELECT count(*) FROM \"" + table.name + "\"",
+                                      [&](sqlite3_stmt* row) { copied += size_t(sqlite3_column_int64(row, 0)); });
+            sqlite3_close(db);
+            if (copied != written.rowCount || written.rowCount < 2 * size_t(kItems))
+                state.SkipWithError(("the same-schema peer wrote " + std::to_string(copied) + " of " + std::to_string(written.rowCount) + " rows").c_str());
+        }
         int64_t merged = 0;
         DownloadsDatabase::downloadsDatabase()->readUsingTransactionBlock([&](DownloadsSession* session) {
             merged = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr)->countOfEntities();
@@ -165,10 +287,12 @@ void BM_StoreQueueCheck(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["ours_s"] = ours / n;
     state.counters["curl_s"] = curl / n;
-    state.counters["sqlite_s"] = sqlite / n;
+    // "small": the books in a table of their own; "same": ours' rows in ours' schema.
+    state.counters["sqlite_small_s"] = sqlite / n;
+    state.counters["sqlite_same_s"] = same / n;
     state.counters["ours/curl"] = curl > 0 ? ours / curl : 0;
-    state.counters["ours/sqlite"] = sqlite > 0 ? ours / sqlite : 0;
-    state.counters["ours/(curl+sqlite)"] = curl + sqlite > 0 ? ours / (curl + sqlite) : 0;
+    state.counters["ours/(curl+sqlite_small)"] = curl + sqlite > 0 ? ours / (curl + sqlite) : 0;
+    state.counters["ours/(curl+sqlite_same)"] = curl + same > 0 ? ours / (curl + same) : 0;
     VSSetIsDaemon(false);
     fs::remove_all(root);
 }

@@ -25,6 +25,8 @@ constexpr int kMaxRedirects = 16;
 constexpr int kMaxRetries = 5;
 constexpr double kLongestRetryWait = 30;
 constexpr size_t kMaxRedirectBody = 1 << 20;  // a redirect's body is only shown when the redirect is refused
+// Body that comes while the response is being answered is kept here up to this much; past it the transfer waits.
+constexpr size_t kMaxHeldBody = 4 << 20;
 // Logins a server may refuse before its 401 is taken as the answer.
 constexpr int64_t kMaxChallenges = 8;
 
@@ -249,8 +251,10 @@ void OBURLSessionTask::answerDisposition(bool allow) {
         _heldBody = {};
         if (!acceptBodyLocked(held.bytes(), held.length())) return;
     }
-    if (_endDeferred) finishLocked(nullptr);
-    else if (_transfer && _state == OBURLSessionTaskStateRunning) OBURLTransferEngine::shared().resume(_transfer);
+    if (_endDeferred) {
+        if (Ref<OBError> failure = std::exchange(_deferredFailure, nullptr)) failLocked(failure);
+        else finishLocked(nullptr);
+    } else if (_transfer && _state == OBURLSessionTaskStateRunning) OBURLTransferEngine::shared().resume(_transfer);
 }
 
 void OBURLSessionTask::resumeBody() {
@@ -408,7 +412,9 @@ void OBURLSessionTask::loadReceivedHTTPResponse(uint64_t generation, const OBURL
 bool OBURLSessionTask::loadWantsData(uint64_t generation) {
     std::lock_guard g(_lock);
     if (!isCurrentLocked(generation) || _pendingRedirect || _pendingChallenge) return true;
-    return _state != OBURLSessionTaskStateSuspended && !_awaitingDisposition && wantsBody();
+    // A small answer is read to its end while the delegate decides, so taking it needs no second turn of the transfers.
+    if (_awaitingDisposition && _heldBody.length() >= kMaxHeldBody) return false;
+    return _state != OBURLSessionTaskStateSuspended && wantsBody();
 }
 
 bool OBURLSessionTask::loadReceivedData(uint64_t generation, const uint8_t* bytes, size_t length) {
@@ -457,7 +463,11 @@ void OBURLSessionTask::loadCompleted(uint64_t generation, Ref<OBError> error) {
     if (!isCurrentLocked(generation)) return;
     _transfer = 0;
     releaseHostSlotLocked();
-    if (error && shouldRetryLocked(error.get())) retryLocked(error);
+    if (error && _awaitingDisposition && !_finished) {
+        // The body that came before the failure reaches the delegate first, once it answers; then it is retried or ends.
+        _endDeferred = true;
+        _deferredFailure = error;
+    } else if (error && shouldRetryLocked(error.get())) retryLocked(error);
     else if (!error && _pendingRedirect) redirectLocked();
     else if (!error && _pendingChallenge) challengeLocked();
     else acceptEndLocked(error);
@@ -481,6 +491,7 @@ void OBURLSessionTask::retryLocked(const Ref<OBError>& error) {
     if (_transfer) OBURLTransferEngine::shared().cancel(std::exchange(_transfer, 0));
     releaseHostSlotLocked();
     _awaitingDisposition = _awaitingRequest = _endDeferred = false;
+    _deferredFailure = nullptr;
     _heldBody = {};
     _pendingRedirect = _pendingChallenge = nullptr;
     // The wait is on the clock before the delegate hears of it: whoever moves the clock on

@@ -188,6 +188,7 @@ private:
     bool _awaitingDisposition = false;
     OBData _heldBody;            // body that came while the disposition was asked
     bool _endDeferred = false;   // the load ended while the disposition was asked
+    Ref<OBError> _deferredFailure;  // how it ended then, when it failed
     bool _sendReportQueued = false;
     int64_t _sentSinceReport = 0;
 

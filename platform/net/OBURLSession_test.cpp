@@ -48,6 +48,7 @@ public:
 
     bool followRedirects = true;
     OBURLSessionResponseDisposition disposition = OBURLSessionResponseAllow;
+    bool defersDisposition = false;  // the answer waits for answerDeferred()
     bool cancelOnFirstData = false;
     std::shared_ptr<OBTestGate> openOnFirstData;
     std::function<void()> onFirstData;
@@ -77,7 +78,24 @@ public:
         std::function<void(OBURLSessionResponseDisposition)> completionHandler) override {
         auto* http = dynamic_cast<OBHTTPURLResponse*>(response);
         record(s, {"response", response->MIMEType().value_or(""), http ? http->statusCode() : 0});
+        if (defersDisposition) {
+            std::lock_guard g(_lock);
+            _deferred = std::move(completionHandler);
+            return;
+        }
         completionHandler(disposition);
+    }
+    bool hasDeferredAnswer() const {
+        std::lock_guard g(_lock);
+        return bool(_deferred);
+    }
+    void answerDeferred() {
+        std::function<void(OBURLSessionResponseDisposition)> answer;
+        {
+            std::lock_guard g(_lock);
+            answer = std::move(_deferred);
+        }
+        if (answer) answer(disposition);
     }
     void URLSession_dataTask_didReceiveData(OBURLSession* s, OBURLSessionDataTask* task, const OBData& data) override {
         bool first;
@@ -165,6 +183,7 @@ private:
 
     mutable std::mutex _lock;
     std::vector<Event> _events;
+    std::function<void(OBURLSessionResponseDisposition)> _deferred;
     std::string _body;
     Ref<OBError> _error;
     std::atomic<bool> _completed{false};
@@ -421,6 +440,38 @@ TEST_F(URLSessionTest, ASlowDelegateHoldsTheTransferBackAndLosesNothing) {
     ASSERT_TRUE(runToEnd(task.get(), *recorder, 30));
     EXPECT_EQ(recorder->error(), nullptr);
     EXPECT_TRUE(recorder->body() == big);
+}
+
+// While the delegate decides on the response, the body goes on arriving (up to a bound, then the transfer waits),
+// and none of it reaches the delegate before the answer.
+TEST_F(URLSessionTest, TheBodyArrivesWhileTheResponseIsAnsweredAndReachesTheDelegateAfter) {
+    struct Case {
+        size_t length;
+        bool readToItsEnd;  // before the answer
+    };
+    for (const Case& c : {Case{64 << 10, true}, Case{6 << 20, false}}) {
+        SCOPED_TRACE(c.length);
+        Ref<TSessionRecorder> deciding = make<TSessionRecorder>();
+        deciding->defersDisposition = true;
+        Ref<OBURLSession> slow = sessionFor(deciding.get());
+        std::string body = pattern(c.length);
+        server.handle("/held", OBTestHTTPResponse::text(body));
+        Ref<OBURLSessionDataTask> task = slow->dataTaskWithURL(server.URL("/held"));
+        task->resume();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return deciding->hasDeferredAnswer(); }));
+        const int64_t awaited = c.readToItsEnd ? int64_t(c.length) : int64_t(4 << 20);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return task->countOfBytesReceived() >= awaited; }, 10));
+        if (!c.readToItsEnd) {
+            EXPECT_LT(task->countOfBytesReceived(), int64_t(c.length));
+        }
+        EXPECT_EQ(deciding->count("data"), 0u);
+        EXPECT_FALSE(deciding->completed());
+        deciding->answerDeferred();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return deciding->completed(); }));
+        EXPECT_EQ(deciding->error(), nullptr);
+        EXPECT_TRUE(deciding->body() == body);
+        slow->finishTasksAndInvalidate();
+    }
 }
 
 TEST_F(URLSessionTest, DownloadGoesToAFileWithProgress) {

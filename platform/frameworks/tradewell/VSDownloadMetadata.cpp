@@ -90,6 +90,7 @@ Ref<VSDownloadMetadata> VSDownloadMetadata::initWithDictionary(OBDictionary dict
 }
 
 void VSDownloadMetadata::setValue_forMetadataKey(const OBValue& value, std::string_view key) {
+    ++_changeCount;
     if (value.isNull()) _dictionary.erase(key);
     else _dictionary.set(std::string(key), value);
 }

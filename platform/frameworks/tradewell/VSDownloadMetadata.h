@@ -160,6 +160,8 @@ public:
     OBValue valueForMetadataKey(std::string_view key) const { return _dictionary[key]; }
     // Setting none removes the key.
     void setValue_forMetadataKey(const OBValue& value, std::string_view key);
+    // Goes up with every change of the dictionary, so what was made of it can be known to be of the current one.
+    uint64_t changeCount() const noexcept { return _changeCount; }
     OBValue valueForFirstAvailableKey(const std::vector<std::string_view>& keys) const;
     // The dictionary describing the item's main file: the first of its assets, or none.
     OBValue primaryAssetDictionary() const;
@@ -197,4 +199,5 @@ protected:
 private:
     OBDictionary _dictionary;
     int64_t _keyStyle = 0;
+    uint64_t _changeCount = 0;
 };

@@ -180,7 +180,7 @@ Ref<Download> Download::initWithExternalManifestDictionary(const OBValue& item) 
 Ref<Download> Download::initWithStoreDownload(const StoreDownload* storeDownload) {
     Ref<Download> download = make();
     if (!storeDownload) return download;
-    OBDictionary values = DownloadEntity::copyValueDictionaryWithMetadata(storeDownload);
+    OBDictionary values = storeDownload->downloadRowValues();
     bool automatic = values["is_automatic"].boolValue();
     if (automatic) {
         for (auto [column, value] : {std::pair<const char*, OBValue>{"cancel_if_duplicate", true},

@@ -2,9 +2,12 @@
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storefw/VILoadURLBagOperation.h"
 #include "platform/frameworks/storefw/VIStoreURLOperation.h"
 #include "platform/frameworks/tradewell/VSAccount.h"
 #include "platform/frameworks/tradewell/VSDebugLog.h"
+#include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "vendord/downloads/queue/FinishDownloadsOperation.h"
 #include "vendord/downloads/queue/StoreDownloadQueueRequest.h"
@@ -39,10 +42,15 @@ void CheckDownloadQueueOperation::run() {
     Ref<StoreDownloadQueueRequest> request = downloadQueueRequest();
     if (!request) return;
     VSDebugLog(2, "%@: Running request: %@", kClassName, request->description());
+    Ref<VSAccount> account = StoreQueueAccountForIdentifier(request->accountIdentifier());
+    // The bag the count needs loads while the owed reports are read from the database (a load of a bag under way
+    // is shared by every later one, so nothing is asked twice, and the store still hears the reports first).
+    Ref<VILoadURLBagOperation> bag =
+        VILoadURLBagOperation::initWithBagContext(VSURLBagContext::contextWithBagType(StoreQueueURLBagTypeForAccount(account.get())).get());
+    obDispatchAsync(obDispatchGetGlobalQueue(), [bag] { bag->start(); });
     // Reports still owed first; whether they went makes no difference to the count.
     runSubOperation(FinishDownloadsOperation::make().get());
 
-    Ref<VSAccount> account = StoreQueueAccountForIdentifier(request->accountIdentifier());
     Ref<VSURLRequestProperties> properties = VSURLRequestProperties::make();
     properties->setURLBagKey(request->queueCountURLBagKey().value_or(""));
     properties->setAllowedRetryCount(0);

@@ -181,7 +181,8 @@ struct LoadDownloadQueueOperation::Page {
     Ref<VSAccount> account;
     Ref<VIStoreURLOperation> request;
     Ref<OBBlockOperation> work;
-    std::atomic<bool> ended{false};  // its work is done with it
+    std::atomic<bool> answered{false};  // its request has its answer
+    std::atomic<bool> ended{false};     // its work is done with it
     bool loaded = false;
     Ref<OBError> error;
     Ref<StoreDownloadQueueResponse> response;
@@ -205,14 +206,38 @@ std::shared_ptr<LoadDownloadQueueOperation::Page> LoadDownloadQueueOperation::_s
     }
     page->request = StoreQueueNewURLOperation(properties.get(), page->account.get(), trusted);
     page->request->setNeedsAuthentication(needsAuthentication());
+    page->request->setDelegate(this);
+    {
+        std::lock_guard guard(_lock);
+        _asking.emplace_back(page->request.get(), page.get());
+    }
     // run() waits for every page's work before it returns, so the work holds neither the page nor the load.
     page->work = OBBlockOperation::blockOperationWithBlock([this, raw = page.get()] {
         _fetchPage(*raw);
+        _pageAnswered(*raw);
         raw->ended = true;
         _pageEnded->signal();
     });
     obDispatchAsync(obDispatchGetGlobalQueue(), [work = page->work] { work->start(); });
     return page;
+}
+
+void LoadDownloadQueueOperation::operation_didReceiveResponse(VIStoreURLOperation* operation, OBHTTPURLResponse*) {
+    Page* page = nullptr;
+    {
+        std::lock_guard guard(_lock);
+        auto found = std::find_if(_asking.begin(), _asking.end(), [&](const auto& asking) { return asking.first == operation; });
+        if (found != _asking.end()) page = found->second;
+    }
+    if (page) _pageAnswered(*page);
+}
+
+void LoadDownloadQueueOperation::_pageAnswered(Page& page) {
+    {
+        std::lock_guard guard(_lock);
+        std::erase_if(_asking, [&](const auto& asking) { return asking.second == &page; });
+    }
+    if (!page.answered.exchange(true)) _pageEnded->signal();
 }
 
 void LoadDownloadQueueOperation::_fetchPage(Page& page) {
@@ -223,6 +248,12 @@ void LoadDownloadQueueOperation::_fetchPage(Page& page) {
     OBValue user = page.request->authenticatedAccountDSID();
     if (!user.isNumber() && page.account) user = OBValue(page.account->uniqueIdentifier());
     page.response = StoreDownloadQueueResponse::initWithDictionary_userIdentifier(page.request->output(), user);
+    // The records' bytes and row values, which the merge writes, are made here while later pages are on their way.
+    if (auto downloads = page.response->downloads())
+        for (const auto& download : *downloads) {
+            download->copyPropertyListData();
+            download->downloadRowValues();
+        }
 }
 
 bool LoadDownloadQueueOperation::_takePage(Page& page, std::vector<uint64_t>& ranges) {
@@ -268,7 +299,7 @@ void LoadDownloadQueueOperation::run() {
     // Sign-ins are not made side by side.
     const size_t window = needsAuthentication() ? 1 : kPagesInFlight;
     auto loading = [&] {
-        return size_t(std::count_if(inFlight.begin(), inFlight.end(), [](const auto& page) { return !page->pastBound && !page->ended; }));
+        return size_t(std::count_if(inFlight.begin(), inFlight.end(), [](const auto& page) { return !page->pastBound && !page->answered; }));
     };
     bool failed = false, bounded = false;
     while (!isCancelled()) {
@@ -295,7 +326,7 @@ void LoadDownloadQueueOperation::run() {
             continue;
         }
         if (inFlight.empty()) break;
-        // Some page is still loading: the next one to end lets another be asked or the first be taken.
+        // Some page is still loading: the next one answered lets another be asked; the next to end, the first be taken.
         _pageEnded->wait(OBDispatchTimeForever);
     }
     // What is still under way after a failure or a cancel is not wanted.

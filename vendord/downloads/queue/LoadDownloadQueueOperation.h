@@ -6,7 +6,8 @@
 // most kMaximumPages pages and kMaximumDownloads records a load (past either
 // the load fails), and a range asked for once is never asked again. Up to
 // kPagesInFlight pages load at once (one at a time when the load signs in): a
-// page is asked as soon as one of those ends, while the replies are taken in
+// page is asked as soon as one of those has its answer (its reply is read while
+// the next is on its way), while the replies are taken in
 // the order the pages were asked, so what it gathers, and where it stops, is
 // what a load of one page after another gives.
 // It succeeds only when every page it asked for loaded; after a failed page
@@ -14,6 +15,7 @@
 
 #include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/storefw/VIOperation.h"
+#include "platform/frameworks/storefw/VIStoreURLOperationDelegate.h"
 
 #include <memory>
 #include <mutex>
@@ -28,7 +30,7 @@ class OBRegistry;
 class StoreDownload;
 class VSURLRequestProperties;
 
-class LoadDownloadQueueOperation : public VIOperation {
+class LoadDownloadQueueOperation : public VIOperation, public VIStoreURLOperationDelegate {
 public:
     static constexpr size_t kMaximumPages = 100;
     static constexpr size_t kMaximumDownloads = 10000;
@@ -54,6 +56,9 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // A page's request has its answer: another may be asked while it is read.
+    void operation_didReceiveResponse(VIStoreURLOperation* operation, OBHTTPURLResponse* response) override;
+
 protected:
     void run() override;
 
@@ -64,6 +69,8 @@ private:
     std::shared_ptr<Page> _startPage(uint64_t start, uint64_t end, bool pastBound);
     // On the worker: the page's request and its reply read.
     void _fetchPage(Page& page);
+    // Once for each page, when its answer came or else when its work ended.
+    void _pageAnswered(Page& page);
     // Waits for the page and adds what it brought (its records and the ranges it announces);
     // false with the operation's error set when it failed.
     bool _takePage(Page& page, std::vector<uint64_t>& ranges);
@@ -80,5 +87,6 @@ private:
     bool _needsAuthentication = false;
     int64_t _reason = 0;
     std::string _requestIdentifier;
-    Ref<OBDispatchSemaphore> _pageEnded = OBDispatchSemaphore::make(0);  // signalled by each page's work as it ends
+    Ref<OBDispatchSemaphore> _pageEnded = OBDispatchSemaphore::make(0);  // signalled by each page as it is answered and as it ends
+    std::vector<std::pair<const VIStoreURLOperation*, Page*>> _asking;    // the pages whose requests are out (under _lock)
 };

@@ -115,6 +115,7 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
     struct PagesInFlight {
         std::shared_ptr<OBTestGate> pastWindowAsked;
         std::atomic<bool> firstWaitedForTheOthers{false};
+        std::atomic<size_t> answering{0}, mostAnswering{0};  // pages the server is answering at once
     };
     struct Case {
         const char* name;
@@ -129,7 +130,7 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
         SCOPED_TRACE(c.name);
         auto state = std::make_shared<PagesInFlight>();
         state->pastWindowAsked = server.makeGate();
-        // The page after the first window: asked once one of the window's pages ended, the first still loading.
+        // The page after the first window: asked once one of the window's pages was answered, the first still loading.
         const std::string pastWindow = std::to_string(10 * (LoadDownloadQueueOperation::kPagesInFlight + 1));
         std::string failing = c.failing;
         server.handle("/pendingBooks", [state, pastWindow, failing](const OBTestHTTPRequest& request) {
@@ -139,6 +140,12 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
                 for (uint64_t page = 10; page <= 60; page += 10) more.push_back(range(page, page + 1));
                 return OBTestHTTPResponse::text(plist(OBDictionary{{"items", OBArray{item(1)}}, {"more", std::move(more)}}));
             }
+            size_t now = ++state->answering, most = state->mostAnswering;
+            while (now > most && !state->mostAnswering.compare_exchange_weak(most, now)) continue;
+            struct Answered {
+                std::atomic<size_t>& answering;
+                ~Answered() { --answering; }
+            } answered{state->answering};
             if (start == pastWindow) state->pastWindowAsked->open();
             if (start == "10") state->firstWaitedForTheOthers = state->pastWindowAsked->wait();
             if (start == failing) return OBTestHTTPResponse::text("down", 500);
@@ -148,7 +155,8 @@ TEST_F(LoadDownloadQueueOperationTest, PagesLoadSideBySideAndAreTakenInTheOrderA
             return OBTestHTTPResponse::text(plist(OBValue(std::move(reply))));
         });
         Ref<LoadDownloadQueueOperation> operation = load();
-        EXPECT_TRUE(state->firstWaitedForTheOthers) << "pages are asked side by side, a new one as soon as another ended";
+        EXPECT_TRUE(state->firstWaitedForTheOthers) << "pages are asked side by side, a new one as soon as another was answered";
+        EXPECT_LE(state->mostAnswering.load(), LoadDownloadQueueOperation::kPagesInFlight);
         EXPECT_EQ(operation->success(), c.success);
         EXPECT_EQ(bool(operation->error()), !c.success);
         EXPECT_EQ(itemsOf(operation.get()), c.items) << "in the order the pages were asked, without repeats";

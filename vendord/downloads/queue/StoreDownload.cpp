@@ -202,8 +202,18 @@ Ref<StoreDownload> StoreDownload::initWithDownload(DownloadEntity* download) {
 }
 
 std::optional<OBData> StoreDownload::copyPropertyListData(Ref<OBError>* outError) const {
-    return OBPropertyListSerialization::dataWithPropertyList_format_options_error(OBValue(dictionary()), OBPropertyListBinaryFormat_v1_0,
-                                                                                  0, outError);
+    std::lock_guard guard(_encodedLock);
+    if (_encoded && _encoded->first == changeCount()) return _encoded->second;
+    std::optional<OBData> data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+        OBValue(dictionary()), OBPropertyListBinaryFormat_v1_0, 0, outError);
+    if (data) _encoded.emplace(changeCount(), *data);
+    return data;
+}
+
+OBDictionary StoreDownload::downloadRowValues() const {
+    std::lock_guard guard(_encodedLock);
+    if (!_rowValues || _rowValues->first != changeCount()) _rowValues.emplace(changeCount(), DownloadEntity::copyValueDictionaryWithMetadata(this));
+    return _rowValues->second;
 }
 
 bool StoreDownload::writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const {

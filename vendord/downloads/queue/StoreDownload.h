@@ -7,7 +7,9 @@
 #include "platform/core/OBData.h"
 #include "vendord/downloads/install/DownloadAsset.h"
 
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DownloadEntity;
@@ -22,6 +24,7 @@ public:
     // None when the bytes are no property list of a dictionary.
     static Ref<StoreDownload> initWithPropertyListData(const OBData& data);
     // The dictionary as a binary property list, the bytes of the metadata file; none when it cannot be written.
+    // Kept once made, until the dictionary changes.
     std::optional<OBData> copyPropertyListData(Ref<OBError>* outError = nullptr) const;
     // A binary property list of the dictionary; false with the error when it cannot be written.
     bool writeToFile_options_error(const std::string& path, uint64_t options, Ref<OBError>* outError) const;
@@ -36,6 +39,8 @@ public:
     OBValue downloaderAccountIdentifier() const;
     OBValue familyAccountIdentifier() const;
     OBDictionary newDownloadProperties() const override;
+    // The download row's values this record gives, by column; kept once made, until the dictionary changes.
+    OBDictionary downloadRowValues() const;
     // This download as a job activity of the application-install service (its framework's
     // "XMDJobActivity", found by name); none when that framework is not part of the program.
     Ref<OBObject> copyJobActivity() const;
@@ -55,4 +60,8 @@ private:
     std::vector<Ref<DownloadAsset>> _newPrimaryAssetsWithAssetDictionary_assetType(const OBValue& dictionary,
                                                                                   std::string_view assetType) const;
     std::vector<Ref<DownloadAsset>> _newDeltaPackageAssetsWithAssetDictionary(const OBValue& dictionary) const;
+
+    mutable std::mutex _encodedLock;
+    mutable std::optional<std::pair<uint64_t, OBData>> _encoded;  // the bytes last made, with the change count they are of
+    mutable std::optional<std::pair<uint64_t, OBDictionary>> _rowValues;  // likewise
 };

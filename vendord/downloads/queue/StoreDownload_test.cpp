@@ -30,6 +30,28 @@ TEST_F(StoreDownloadTest, ARecordRebuiltFromARowTakesItsColumns) {
     });
 }
 
+// The bytes and row values are kept once made; a change of the dictionary makes them anew.
+TEST_F(StoreDownloadTest, ThePropertyListBytesAndRowValuesFollowEveryChangeOfTheDictionary) {
+    Ref<StoreDownload> record = StoreDownload::initWithDictionary({{std::string(VSDownloadMetadataKeyTitle), "First"}});
+    auto decoded = [&] {
+        std::optional<OBData> data = record->copyPropertyListData();
+        return data ? OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, nullptr) : OBValue();
+    };
+    EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("First"));
+    EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("First"));
+    EXPECT_EQ(record->downloadRowValues()["title"], OBValue("First"));
+    record->setTitle("Second");
+    EXPECT_EQ(decoded()[VSDownloadMetadataKeyTitle], OBValue("Second"));
+    EXPECT_EQ(record->downloadRowValues()["title"], OBValue("Second"));
+    EXPECT_TRUE(record->downloadRowValues() == DownloadEntity::copyValueDictionaryWithMetadata(record.get()));
+    record->setValue_forMetadataKey(OBValue(true), VSDownloadMetadataKeyCancelIfDuplicate);
+    EXPECT_EQ(decoded()[VSDownloadMetadataKeyCancelIfDuplicate], OBValue(true));
+    record->setValue_forMetadataKey(OBValue(), VSDownloadMetadataKeyCancelIfDuplicate);
+    EXPECT_FALSE(decoded().dictionary().contains(VSDownloadMetadataKeyCancelIfDuplicate));
+    EXPECT_TRUE(record->copyPropertyListData() == OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+                                                      OBValue(record->dictionary()), OBPropertyListBinaryFormat_v1_0, 0, nullptr));
+}
+
 TEST_F(StoreDownloadTest, AssetsComeFromTheItemsFilesWithTheirHashes) {
     OBDictionary item{
         {std::string(VSDownloadMetadataKeyAssets),
