@@ -19,6 +19,9 @@
 #   vyn_executable(NAME name SOURCES files... [LINKS targets...])
 #       A program for people (tools, daemons); runs every linked library's registration. Its
 #       debug information goes to ${VYN_BIN_DIR}/.debug/<name>.debug (vyn_separate_debug).
+#   vyn_static_system_libraries(TARGET program LIBRARIES names... [STATIC_CXX_RUNTIME] [EXPORT patterns...])
+#       A program that starts often takes the named system libraries (libNAME.a) from their
+#       static archives, and is linked position-dependent: less work for the loader at start.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
 #   vyn_module(NAME name SOURCES files... [RESOURCES folder] [HOST_LINKS targets...])
@@ -375,6 +378,39 @@ function(vyn_separate_debug exe)
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${exe}> ${debug}
     COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE:${exe}>
     VERBATIM)
+endfunction()
+
+# A program that is started often and runs briefly (a command-line client) spends most of its run in
+# the dynamic loader: mapping, relocating and binding each shared library, and relocating its own
+# pointers. This links the named system libraries from their static archives, listed so that a library
+# comes before those it needs (each archive's own dependencies included), and, with STATIC_CXX_RUNTIME,
+# the C++ runtime too; the program is position-dependent, so its own tables need no relocation at start.
+# A library that a shared library the program still loads also uses stays shared (one copy in the
+# process), as does the C++ runtime where one of them is C++. EXPORT names (patterns) the functions of
+# an archive that code of ours opens on first use (libxml2's): exported, they are found in the program,
+# so that code does not load the shared library as a second copy. The sanitizer build keeps its links.
+function(vyn_static_system_libraries)
+  cmake_parse_arguments(ARG "STATIC_CXX_RUNTIME" "TARGET" "LIBRARIES;EXPORT" ${ARGN})
+  if(VYN_SANITIZE)
+    return()
+  endif()
+  set(archives)
+  foreach(name IN LISTS ARG_LIBRARIES)
+    find_library(VYN_STATIC_ARCHIVE_${name} NAMES lib${name}.a NO_CACHE)
+    if(NOT VYN_STATIC_ARCHIVE_${name})
+      message(FATAL_ERROR "${ARG_TARGET} links lib${name}.a, which is not installed: run scripts/setup")
+    endif()
+    list(APPEND archives ${VYN_STATIC_ARCHIVE_${name}})
+  endforeach()
+  set_target_properties(${ARG_TARGET} PROPERTIES
+    CXX_LINKER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/vyn-static-link.sh;${archives};--")
+  target_link_options(${ARG_TARGET} PRIVATE -no-pie)
+  foreach(pattern IN LISTS ARG_EXPORT)
+    target_link_options(${ARG_TARGET} PRIVATE "LINKER:--export-dynamic-symbol=${pattern}")
+  endforeach()
+  if(ARG_STATIC_CXX_RUNTIME)
+    target_link_options(${ARG_TARGET} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 function(vyn_benchmark)

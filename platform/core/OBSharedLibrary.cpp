@@ -24,3 +24,5 @@ void* OBSharedLibrary::symbol(const char* name, std::string* failure) {
     if (!address && failure) *failure = "the library " + _fileName + " has no " + name;
     return address;
 }
+
+void* OBSharedLibrary::programSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }

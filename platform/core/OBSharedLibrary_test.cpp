@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -39,4 +40,29 @@ TEST(OBSharedLibrary, FindsAFunctionOfALibraryOnFirstUseAndNamesOneItLacks) {
     EXPECT_FALSE(library.function("vyn_no_such_function", missing, &failure));
     EXPECT_EQ(failure, "the library libm.so.6 has no vyn_no_such_function");
     EXPECT_EQ(missing, nullptr);
+}
+
+// Named only for the tables below; nothing defines it.
+extern "C" int vyn_no_such_function();
+
+namespace {
+#define VYN_HELD_FUNCTIONS(F, P) F(P, len) F(P, cmp)
+OB_SHARED_FUNCTIONS(HeldTable, "libvyn-no-such-library.so.7", str, VYN_HELD_FUNCTIONS);
+#define VYN_PARTLY_HELD_FUNCTIONS(F, P) F(P, strlen) F(P, vyn_no_such_function)
+OB_SHARED_FUNCTIONS(PartlyHeldTable, "libvyn-no-such-library.so.7", , VYN_PARTLY_HELD_FUNCTIONS);
+}  // namespace
+
+TEST(OBSharedLibrary, ATableTheProgramHoldsWholeComesFromItAndOnePartlyHeldFromTheLibraryAlone) {
+    // Every function already in the process: the library's file is never needed.
+    HeldTable held = HeldTable::load();
+    ASSERT_TRUE(held.available()) << held.failure;
+    EXPECT_EQ(held.len("four"), 4u);
+    EXPECT_EQ(held.cmp("a", "a"), 0);
+
+    // One missing: the whole table is the library's, never a mix of two copies.
+    PartlyHeldTable partly = PartlyHeldTable::load();
+    EXPECT_FALSE(partly.available());
+    EXPECT_NE(partly.failure.find("libvyn-no-such-library.so.7"), std::string::npos) << partly.failure;
+    EXPECT_EQ(partly.strlen, nullptr);
+    EXPECT_EQ(partly.vyn_no_such_function, nullptr);
 }
