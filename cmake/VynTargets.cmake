@@ -21,7 +21,7 @@
 #       debug information goes to ${VYN_BIN_DIR}/.debug/<name>.debug (vyn_separate_debug).
 #   vyn_static_system_libraries(TARGET program LIBRARIES names... [STATIC_CXX_RUNTIME] [EXPORT patterns...])
 #       A program that starts often takes the named system libraries (libNAME.a) from their
-#       static archives, and is linked position-dependent: less work for the loader at start.
+#       static archives: less work for the loader at start.
 #   vyn_benchmark(NAME name SOURCES files... [LINKS targets...])
 #       A Google Benchmark executable; built, never run by CTest.
 #   vyn_module(NAME name SOURCES files... [RESOURCES folder] [HOST_LINKS targets...])
@@ -384,7 +384,9 @@ endfunction()
 # the dynamic loader: mapping, relocating and binding each shared library, and relocating its own
 # pointers. This links the named system libraries from their static archives, listed so that a library
 # comes before those it needs (each archive's own dependencies included), and, with STATIC_CXX_RUNTIME,
-# the C++ runtime too; the program is position-dependent, so its own tables need no relocation at start.
+# the C++ runtime too. The program stays position-independent: these programs read books and talk to the
+# daemon, and keep the executable's address randomised (linked position-dependent they start about a
+# tenth faster).
 # A library that a shared library the program still loads also uses stays shared (one copy in the
 # process), as does the C++ runtime where one of them is C++. EXPORT names (patterns) the functions of
 # an archive that code of ours opens on first use (libxml2's): exported, they are found in the program,
@@ -404,7 +406,6 @@ function(vyn_static_system_libraries)
   endforeach()
   set_target_properties(${ARG_TARGET} PROPERTIES
     CXX_LINKER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/vyn-static-link.sh;${archives};--")
-  target_link_options(${ARG_TARGET} PRIVATE -no-pie)
   foreach(pattern IN LISTS ARG_EXPORT)
     target_link_options(${ARG_TARGET} PRIVATE "LINKER:--export-dynamic-symbol=${pattern}")
   endforeach()
