@@ -88,6 +88,7 @@ struct Listing {
     size_t list() const {
         auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(14));
         message->setValue("1", false);
+        message->setValue("4", true);  // the records may come in parts
         Ref<OBError> error;
         auto reply = channel->sendMessageWithReplySync(message.get(), &error);
         return reply ? VSWyreDictionaryCopyObjectWithClass(reply.get(), "0", "OBArray").count() : 0;

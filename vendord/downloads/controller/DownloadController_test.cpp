@@ -378,6 +378,25 @@ TEST_F(DownloadControllerEndToEnd, AListCarriesTheClientsPrefetchedProperties) {
     EXPECT_NE(flat(listed.output).find(expected), std::string::npos) << "the reader's kind only, in queue order: " << listed.output;
 }
 
+// A client that takes a long list in parts ("4") gets the same records as one that does not,
+// which is sent the whole list in one reply.
+TEST_F(DownloadControllerEndToEnd, AListInPartsHoldsTheSameRecordsAsAListInOneReply) {
+    ASSERT_EQ(addDownload(reader, {"--title", std::string(60, 'x'), "--count", "3000"}).status, 0);
+    auto list = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"18", "1=[\"VSDownloadKindEBook\"]", "--endpoint", "--then", "14", "1=1"});
+        return send(reader, words);
+    };
+    auto whole = list({});
+    auto inParts = list({"4=1"});
+    ASSERT_EQ(whole.status, 0) << whole.output.substr(0, 300);
+    size_t records = 0;
+    for (size_t at = whole.output.find("VSDownloadPropertyIsDiverted"); at != std::string::npos;
+         at = whole.output.find("VSDownloadPropertyIsDiverted", at + 1))
+        ++records;
+    EXPECT_EQ(records, 3000u);
+    EXPECT_EQ(inParts.output, whole.output);
+}
+
 TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) {
     ASSERT_EQ(addDownload(reader, {"--count", "3"}).status, 0);
     ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent"}).status, 0);
