@@ -377,9 +377,10 @@ bool VSWyreChannel::sendMessage(VSWyreMessage* message) {
 
 bool VSWyreChannel::sendReplyPart(VSWyreMessage* part) { return part && part->isReply() && write(part, 0, true); }
 
-bool VSWyreChannel::takesReplyPartNow() const {
+bool VSWyreChannel::takesReplyPartNow(uint64_t replyTo) const {
     std::lock_guard lock(_writeLock);
-    return _open && _output.empty() && _joined.empty();
+    // Half the output's bound at most, so other messages still fit behind the parts.
+    return _open && _joined.empty() && (_output.empty() || (followsItsParts(replyTo) && _outputBytes <= VSWyreMaximumOutputBytes / 2));
 }
 
 void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler) {

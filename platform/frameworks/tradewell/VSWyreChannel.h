@@ -87,9 +87,10 @@ public:
     // decodes it meanwhile and puts its arrays before the reply's under the same keys. Only for
     // a request that said its sender takes parts; an older peer would take a part for the reply.
     bool sendReplyPart(VSWyreMessage* part);
-    // Whether nothing waits to leave: a part sent now goes at once. Parts sent only then never
-    // pile up in the output; the reply after them is the whole reply's size at most.
-    bool takesReplyPartNow() const;
+    // Whether a part of the reply to request `replyTo` may leave now: nothing else waits to leave,
+    // and its parts waiting take at most half the output's bound. The reply after them is the
+    // whole reply's size at most.
+    bool takesReplyPartNow(uint64_t replyTo) const;
     // The handler runs once on the queue (a global one when null): with the reply, or with
     // VSErrorDomain VSErrorConnectionInvalid when the connection ends first.
     void sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler);

@@ -366,7 +366,7 @@ TEST(VSWyreChannel, AWriteNeverWaitsAndAPeerThatDoesNotReadIsEndedPastTheBound) 
 }
 
 // Parts of one reply may wait in the output beyond its bound, as the whole reply would have as
-// its front; a part is offered only while nothing waits.
+// its front; a part is offered only while its parts waiting take at most half the bound.
 TEST(VSWyreChannel, AReplyInPartsToAPeerThatReadsLateArrivesWhole) {
     RawPeer peer;
     std::atomic<int> sentAll{-1};  // 1 once every part and the reply went out
@@ -378,7 +378,7 @@ TEST(VSWyreChannel, AReplyInPartsToAPeerThatReadsLateArrivesWhole) {
             auto part = message->createReply();
             part->setValue("0", OBValue::array({OBData(std::string(partLength, char('a' + i)).data(), partLength)}));
             sent = channel->sendReplyPart(part.get()) && sent;
-            if (i == 0) laterTaken = channel->takesReplyPartNow();
+            if (i == 2) laterTaken = channel->takesReplyPartNow(message->serial());
         }
         auto reply = message->createReply();
         reply->setValue("0", OBValue::array({int64_t(5)}));

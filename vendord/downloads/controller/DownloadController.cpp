@@ -1745,7 +1745,7 @@ void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* messa
                                     [session](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofDownloadID(name, id); });
         // A client that takes the records in parts decodes the front of a long list while the rest is read.
         if (VSWyreDictionaryCopyObjectWithClass(request.get(), "4", "OBNumber").boolValue())
-            records.handOutPartsOf(ListPartLength, [&] { return channel->takesReplyPartNow(); }, [&](Ref<VSWyreEncodedValue> part) {
+            records.handOutPartsOf(ListPartLength, [&] { return channel->takesReplyPartNow(request->serial()); }, [&](Ref<VSWyreEncodedValue> part) {
                 Ref<VSWyreMessage> front = request->createReply();
                 front->setValue("0", OBValue(part));
                 channel->sendReplyPart(front.get());
