@@ -1,6 +1,7 @@
 // A store client listing its downloads (message 14) from vendord: 10,000
 // e-book downloads in its scope, each with five prefetched properties, read by
-// the daemon and sent back in one reply. Beside it, in the same run and on the
+// the daemon and sent back as it reads them, in parts the client decodes as
+// they come ("4"), joined into one reply. Beside it, in the same run and on the
 // same database file, its peer: one raw SQLite SELECT of the same columns,
 // joins, filter and order, stepped to the end. The two take turns; the ratio is
 // what the daemon's query layer, encoding and the round trip cost over the rows.
@@ -88,6 +89,7 @@ struct Listing {
     size_t list() const {
         auto message = VSWyreMessage::make(VSWyreCreateMessageDictionary(14));
         message->setValue("1", false);
+        message->setValue("4", true);  // the records may come in parts
         Ref<OBError> error;
         auto reply = channel->sendMessageWithReplySync(message.get(), &error);
         return reply ? VSWyreDictionaryCopyObjectWithClass(reply.get(), "0", "OBArray").count() : 0;

@@ -226,7 +226,8 @@ void VSDownloadManager::removeDownloads(const OBValue& identifiers) {
 
 void VSDownloadManager::reloadDownloads() {
     Weak<VSDownloadManager> weak(this);
-    send(VSDownloadManagerGetDownloadsMessage, {{"1", false}}, [weak](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
+    // "4": the records may come in parts, decoded here while the daemon reads the rest.
+    send(VSDownloadManagerGetDownloadsMessage, {{"1", false}, {"4", true}}, [weak](const Ref<VSWyreMessage>& reply, const Ref<OBError>& error) {
         auto self = weak.lock();
         if (!self) return;
         OBValue records = reply ? VSWyreDictionaryCopyObjectWithClass(reply.get(), "0", "OBArray") : OBValue();

@@ -179,7 +179,7 @@ bool VSWyreChannel::write(VSWyreMessage* message, uint64_t serial, bool wantsRep
     if (waiter && !awaitReply(serial, *waiter)) return false;
     {
         std::lock_guard lock(_writeLock);
-        if (_open && sendFrameLocked(std::move(*bytes), fds, message->isReply(), batches)) return true;
+        if (_open && sendFrameLocked(std::move(*bytes), fds, message->replyTo(), message->isReply() && wantsReply, batches)) return true;
     }
     // Back to the caller to answer, unless the connection's end took it and answered it already.
     if (waiter) *waiter = takePending(serial).value_or(Pending{});
@@ -211,16 +211,18 @@ std::optional<VSWyreChannel::Pending> VSWyreChannel::takePending(uint64_t serial
     return std::move(node.mapped());
 }
 
-bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply, bool batches) {
+bool VSWyreChannel::sendFrameLocked(std::string bytes, const std::vector<int>& fds, uint64_t replyTo, bool part, bool batches) {
     // A reply made while the channel takes what it read joins the others made meanwhile: they
     // leave in one send once the read is taken. A request that may wait joins too, and leaves with
     // those sent after it from a block on the pool. Anything else sent goes after them.
-    bool whileTaking = isReply && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
-    bool joins = fds.empty() && (whileTaking || batches);
+    bool whileTaking = replyTo != 0 && _takingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    // A reply's parts and the reply behind them leave as they come: joined, they would count
+    // against the output's bound as other messages do.
+    bool joins = fds.empty() && (whileTaking || batches) && !part && !followsItsParts(replyTo);
     if (!_joined.empty() && (!joins || _joined.size() + bytes.size() > JoinedLength) &&
         !sendLocked(std::exchange(_joined, {}), {}))
         return false;
-    if (!joins) return sendLocked(std::move(bytes), fds);
+    if (!joins) return sendLocked(std::move(bytes), fds, replyTo, part);
     _joined += bytes;
     if (whileTaking) _joinedWhileTaking = true;
     else scheduleJoinedSendLocked();
@@ -241,13 +243,14 @@ void VSWyreChannel::scheduleJoinedSendLocked() {
 }
 
 // What the socket does not take at once waits in the output, within its bound.
-bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
+bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds, uint64_t replyTo, bool part) {
+    uint64_t partOf = part ? replyTo : 0;
     if (_output.empty()) {
         ssize_t n = sendWithDescriptors(_fd, bytes.data(), bytes.size(), fds);
         if (n == ssize_t(bytes.size())) return true;
         if (n < 0 && !wouldBlock()) return false;  // the peer is gone: reading notices it
-        if (n > 0) return queueOutput(std::move(bytes), {}, size_t(n));
-    } else if (outputBehindFront() + bytes.size() > VSWyreMaximumOutputBytes) {
+        if (n > 0) return queueOutput(std::move(bytes), {}, size_t(n), partOf);
+    } else if (!followsItsParts(replyTo) && outputBehindFront() + bytes.size() > VSWyreMaximumOutputBytes) {
         // The peer does not take what it is sent: it holds no more of our memory.
         VSDebugLog(1, "VSWyreChannel: closing a connection that does not read its messages (pid %d)", _peer ? _peer->pid() : 0);
         _open = false;
@@ -256,7 +259,14 @@ bool VSWyreChannel::sendLocked(std::string bytes, const std::vector<int>& fds) {
         obDispatchAsync(_queue.get(), [self] { self->disconnect(); });
         return false;
     }
-    return queueOutput(std::move(bytes), fds, 0);
+    return queueOutput(std::move(bytes), fds, 0, partOf);
+}
+
+// Behind only the parts of its own reply, a reply's bytes are those one whole reply would have
+// taken as the output's front.
+bool VSWyreChannel::followsItsParts(uint64_t replyTo) const {
+    return replyTo != 0 && !_output.empty() &&
+           std::all_of(_output.begin(), _output.end(), [&](const Outgoing& queued) { return queued.partOf == replyTo; });
 }
 
 // Only the taking thread sets and clears its mark, and only it joins: the write lock, which the
@@ -279,8 +289,8 @@ void VSWyreChannel::sendJoinedLocked() {
     if (_open && !_joined.empty()) sendLocked(std::exchange(_joined, {}), {});
 }
 
-bool VSWyreChannel::queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent) {
-    Outgoing next{std::move(bytes), {}, sent};
+bool VSWyreChannel::queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent, uint64_t partOf) {
+    Outgoing next{std::move(bytes), {}, sent, partOf};
     if (!copyDescriptors(descriptors, next.descriptors)) return false;
     if (_output.empty()) _outputDeadline = now() + VSWyreStallTimeout;
     _outputBytes += next.bytes.size() - sent;
@@ -363,6 +373,14 @@ size_t VSWyreChannel::unfinishedFrameBytes() { return gUnfinishedFrameBytes.load
 
 bool VSWyreChannel::sendMessage(VSWyreMessage* message) {
     return write(message, message && message->isReply() ? 0 : _nextSerial++, false);
+}
+
+bool VSWyreChannel::sendReplyPart(VSWyreMessage* part) { return part && part->isReply() && write(part, 0, true); }
+
+bool VSWyreChannel::takesReplyPartNow(uint64_t replyTo) const {
+    std::lock_guard lock(_writeLock);
+    // Half the output's bound at most, so other messages still fit behind the parts.
+    return _open && _joined.empty() && (_output.empty() || (followsItsParts(replyTo) && _outputBytes <= VSWyreMaximumOutputBytes / 2));
 }
 
 void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler) {
@@ -558,7 +576,11 @@ VSWyreChannel::Taken VSWyreChannel::takeFrames() {
             break;
         }
         offset += used;
-        deliver(frame);
+        if (!deliver(frame, used)) {
+            VSDebugLog(1, "VSWyreChannel: closing a connection whose reply came in too many parts (pid %d)", _peer ? _peer->pid() : 0);
+            taken = Taken::Nonsense;
+            break;
+        }
     }
     answerTakenReplies();
     takingRead(false);
@@ -571,21 +593,70 @@ VSWyreChannel::Taken VSWyreChannel::takeFrames() {
     return taken;
 }
 
-void VSWyreChannel::deliver(VSWyreFrame& frame) {
+bool VSWyreChannel::deliver(VSWyreFrame& frame, size_t length) {
     if (frame.replyTo != 0) {
+        // A reply that wants a reply is a part of one: more of it follows.
+        if (frame.wantsReply) return keepReplyPart(frame, length);
+        OBValue dictionary = joinReplyParts(frame.replyTo, std::move(frame.dictionary));
         auto pending = takePending(frame.replyTo);
-        if (!pending) return;  // a reply nobody waits for
-        auto reply = VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, frame.replyTo, false);
+        if (!pending) return true;  // a reply nobody waits for
+        auto reply = VSWyreMessage::makeReceived(std::move(dictionary), frame.serial, frame.replyTo, false);
         if (pending->queue) _taken.push_back(Answered{std::move(*pending), std::move(reply)});
         else answer(*pending, reply);
-        return;
+        return true;
     }
-    if (!_messageHandler) return;
+    if (!_messageHandler) return true;
     // The message counts as work in hand until its last holder lets it go.
     _unanswered.fetch_add(1);
     Ref<VSWyreChannel> self(this);
     _messageHandler(this, VSWyreMessage::makeReceived(std::move(frame.dictionary), frame.serial, 0, frame.wantsReply,
                                                       [self] { self->messageAnswered(); }));
+    return true;
+}
+
+namespace {
+
+void appendMoving(OBArray& to, OBArray& from) {
+    if (to.empty()) return to.swap(from);
+    to.reserve(to.size() + from.size());
+    for (OBValue& value : from) to.push_back(std::move(value));
+}
+
+}  // namespace
+
+// A part's arrays are decoded as they come, while the peer makes the rest; together the parts
+// hold no more than one frame could.
+bool VSWyreChannel::keepReplyPart(VSWyreFrame& frame, size_t length) {
+    {
+        std::lock_guard lock(_pendingLock);
+        if (!_pending.count(frame.replyTo)) return true;  // a part of a reply nobody waits for
+    }
+    ReplyParts& parts = _replyParts[frame.replyTo];
+    parts.length += length;
+    if (parts.length > VSWyreMaximumFrameLength) return false;
+    OBDictionary& part = frame.dictionary.mutableDictionary();
+    for (const auto& entry : part) {
+        OBValue* value = part.findMutable(entry.first.view());
+        if (!value->isArray()) continue;
+        appendMoving(parts.arrays.slot(entry.first).mutableArray(), value->mutableArray());
+    }
+    return true;
+}
+
+// The reply's arrays after the parts' arrays under the same keys.
+OBValue VSWyreChannel::joinReplyParts(uint64_t replyTo, OBValue dictionary) {
+    auto found = _replyParts.find(replyTo);
+    if (found == _replyParts.end()) return dictionary;
+    OBDictionary arrays = std::move(found->second.arrays);
+    _replyParts.erase(found);
+    OBDictionary& joined = dictionary.mutableDictionary();
+    for (const auto& entry : arrays) {
+        OBValue& last = joined.slot(entry.first);
+        OBValue all = std::move(*arrays.findMutable(entry.first.view()));
+        if (last.isArray()) appendMoving(all.mutableArray(), last.mutableArray());
+        last = std::move(all);
+    }
+    return dictionary;
 }
 
 bool VSWyreChannel::holdsWithinBounds() {
@@ -737,6 +808,7 @@ void VSWyreChannel::disconnect() {
     chargeUnfinished(0);
     _input.clear();
     releaseInput();
+    _replyParts.clear();
     for (auto& [serial, waiter] : pending) answer(waiter, nullptr);
     auto handler = std::move(_disconnectHandler);
     _messageHandler = nullptr;

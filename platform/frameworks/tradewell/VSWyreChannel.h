@@ -83,6 +83,14 @@ public:
     // A message, or a reply made by createReply(); false when it cannot travel or the
     // connection is gone.
     bool sendMessage(VSWyreMessage* message);
+    // The front of a long reply made by createReply(), sent while the rest is made: the peer
+    // decodes it meanwhile and puts its arrays before the reply's under the same keys. Only for
+    // a request that said its sender takes parts; an older peer would take a part for the reply.
+    bool sendReplyPart(VSWyreMessage* part);
+    // Whether a part of the reply to request `replyTo` may leave now: nothing else waits to leave,
+    // and its parts waiting take at most half the output's bound. The reply after them is the
+    // whole reply's size at most.
+    bool takesReplyPartNow(uint64_t replyTo) const;
     // The handler runs once on the queue (a global one when null): with the reply, or with
     // VSErrorDomain VSErrorConnectionInvalid when the connection ends first.
     void sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue* queue, ReplyHandler handler);
@@ -109,6 +117,7 @@ private:
         std::string bytes;
         std::vector<int> descriptors;
         size_t sent = 0;
+        uint64_t partOf = 0;  // the request whose reply this is a part of
     };
     // Left: frames wait behind a synchronous caller's reply, for the source to take.
     enum class Taken { NeedMore, Busy, Nonsense, Left };
@@ -133,14 +142,16 @@ private:
     bool write(VSWyreMessage* message, uint64_t serial, bool wantsReply, Pending* waiter = nullptr, bool batches = false);
     bool awaitReply(uint64_t serial, Pending& waiter);
     std::optional<Pending> takePending(uint64_t serial);
-    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, bool isReply, bool batches);
+    // `replyTo`: the request a reply answers (0 for a request); `part`: the reply is a part of one.
+    bool sendFrameLocked(std::string bytes, const std::vector<int>& fds, uint64_t replyTo, bool part, bool batches);
     void scheduleJoinedSendLocked();
-    bool sendLocked(std::string bytes, const std::vector<int>& fds);
+    bool sendLocked(std::string bytes, const std::vector<int>& fds, uint64_t replyTo = 0, bool part = false);
+    bool followsItsParts(uint64_t replyTo) const;
     // Around taking a read: replies the reading thread makes meanwhile are joined.
     void takingRead(bool taking);
     void sendJoined();
     void sendJoinedLocked();
-    bool queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent);
+    bool queueOutput(std::string bytes, const std::vector<int>& descriptors, size_t sent, uint64_t partOf = 0);
     bool flushOutput();
     void dropOutput();
     size_t outputBehindFront() const;
@@ -151,7 +162,10 @@ private:
     void readable();
     Received receive();
     Taken takeFrames();
-    void deliver(VSWyreFrame& frame);
+    // False when the frame breaks the protocol (a reply's parts beyond a frame's length).
+    bool deliver(VSWyreFrame& frame, size_t length);
+    bool keepReplyPart(VSWyreFrame& frame, size_t length);
+    OBValue joinReplyParts(uint64_t replyTo, OBValue dictionary);
     bool holdsWithinBounds();
     bool chargeUnfinished(size_t bytes);
     void releaseInput();
@@ -186,6 +200,13 @@ private:
     };
     std::basic_string<char, std::char_traits<char>, InputAllocator<char>> _input;
     std::deque<int> _descriptors;
+    // On the channel's queue: the arrays of replies that come in parts, by the request's serial,
+    // and the bytes their parts took.
+    struct ReplyParts {
+        OBDictionary arrays;
+        size_t length = 0;
+    };
+    std::map<uint64_t, ReplyParts> _replyParts;
     bool _resumed = false;
     // On the channel's queue.
     bool _readingPaused = false;

@@ -145,6 +145,57 @@ TEST(VSWyreChannel, RequestsJoinedBehindOthersArriveInOrderAndLeaveWithoutAnothe
     kept->cancel();
 }
 
+// Sends the numbers 0 to 9 under "0" in parts of `partLength` (the reply itself holding the
+// rest), and under "1" a value only the reply holds.
+Ref<VSWyreChannel> partingEnd(Ref<VSWyreEndpoint>* endpoint, size_t partLength) {
+    Ref<VSWyreChannel> kept;
+    *endpoint = VSWyreChannel::makeEndpointPair(&kept);
+    kept->setMessageHandler([partLength](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        OBArray numbers;
+        for (int64_t i = 0; i < 10; ++i) {
+            numbers.push_back(i);
+            if (numbers.size() < partLength) continue;
+            auto part = message->createReply();
+            part->setValue("0", OBValue(std::exchange(numbers, {})));
+            part->setValue("1", "only in the reply");
+            channel->sendReplyPart(part.get());
+        }
+        auto reply = message->createReply();
+        reply->setValue("0", OBValue(numbers));
+        reply->setValue("1", "whole");
+        channel->sendMessage(reply.get());
+    });
+    kept->resume();
+    return kept;
+}
+
+// A long reply may come in parts: the caller, sync or not, gets one reply whose arrays hold the
+// parts' in order; a part's other values are not the reply's.
+TEST(VSWyreChannel, AReplyInPartsArrivesAsOneReplyWithItsArraysInOrder) {
+    OBValue expected = OBValue::array({int64_t(0), int64_t(1), int64_t(2), int64_t(3), int64_t(4), int64_t(5), int64_t(6), int64_t(7),
+                                       int64_t(8), int64_t(9)});
+    for (size_t partLength : {size_t(1), size_t(3), size_t(10), size_t(11)}) {
+        SCOPED_TRACE(partLength);
+        Ref<VSWyreEndpoint> endpoint;
+        auto server = partingEnd(&endpoint, partLength);
+        auto client = VSWyreChannel::makeWithEndpoint(endpoint.get());
+        client->resume();
+        auto reply = client->sendMessageWithReplySync(VSWyreMessage::make().get(), nullptr);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->valueForKey("0"), expected);
+        EXPECT_EQ(reply->valueForKey("1").string(), "whole");
+
+        auto done = OBDispatchSemaphore::make(0);
+        OBValue second;
+        client->sendMessageWithReply(VSWyreMessage::make().get(), nullptr, [&](const Ref<VSWyreMessage>& message, const Ref<OBError>&) {
+            if (message) second = message->valueForKey("0");
+            done->signal();
+        });
+        ASSERT_EQ(done->wait(obDispatchTimeAfterSeconds(10.0)), 0);
+        EXPECT_EQ(second, expected);
+    }
+}
+
 TEST(VSWyreChannel, ErrorsAndDatesComeBackAsThemselves) {
     auto message = VSWyreMessage::make();
     VSWyreDictionarySetObject(message.get(), "2", OBValue(VSError(107, "refused")));
@@ -312,6 +363,55 @@ TEST(VSWyreChannel, AWriteNeverWaitsAndAPeerThatDoesNotReadIsEndedPastTheBound) 
     EXPECT_TRUE(OBTestPump::runUntil([&] { return peer.ended(); }));
     EXPECT_EQ(peer.channel->queuedOutputBytes(), 0u);
     EXPECT_FALSE(peer.channel->sendMessage(message.get()));
+}
+
+// Parts of one reply may wait in the output beyond its bound, as the whole reply would have as
+// its front; a part is offered only while its parts waiting take at most half the bound.
+TEST(VSWyreChannel, AReplyInPartsToAPeerThatReadsLateArrivesWhole) {
+    RawPeer peer;
+    std::atomic<int> sentAll{-1};  // 1 once every part and the reply went out
+    std::atomic<bool> laterTaken{true};
+    const size_t partLength = VSWyreMaximumOutputBytes / 3;
+    peer.channel->setMessageHandler([&](VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
+        bool sent = true;
+        for (int i = 0; i < 5; ++i) {
+            auto part = message->createReply();
+            part->setValue("0", OBValue::array({OBData(std::string(partLength, char('a' + i)).data(), partLength)}));
+            sent = channel->sendReplyPart(part.get()) && sent;
+            if (i == 2) laterTaken = channel->takesReplyPartNow(message->serial());
+        }
+        auto reply = message->createReply();
+        reply->setValue("0", OBValue::array({int64_t(5)}));
+        sentAll = channel->sendMessage(reply.get()) && sent ? 1 : 0;
+    });
+    peer.channel->resume();
+    std::string request = frameBytes(OBValue::dictionary({{"0", int64_t(14)}}), true);
+    ASSERT_EQ(::write(peer.fd, request.data(), request.size()), ssize_t(request.size()));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return sentAll.load() >= 0; }));
+    ASSERT_EQ(sentAll.load(), 1);
+    EXPECT_FALSE(laterTaken);
+
+    std::string input;
+    std::vector<VSWyreFrame> frames;
+    std::deque<int> descriptors;
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        char buffer[1 << 16];
+        ssize_t n = ::recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) input.append(buffer, size_t(n));
+        for (size_t used = 0;; input.erase(0, used)) {
+            VSWyreFrame frame;
+            if (VSWyreCoding::decode(input, &used, descriptors, frame) != VSWyreCoding::Result::Complete) break;
+            frames.push_back(std::move(frame));
+        }
+        return frames.size() == 6;
+    }));
+    ASSERT_EQ(frames.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(frames[i].replyTo, 1u);
+        EXPECT_EQ(frames[i].wantsReply, i < 5) << "only the reply's parts want more";
+    }
+    EXPECT_EQ(frames[4].dictionary["0"][0].data().size(), partLength);
+    EXPECT_FALSE(peer.ended());
 }
 
 TEST(VSWyreChannel, QueuedOutputArrivesWholeAndInOrderWithItsEndpoints) {

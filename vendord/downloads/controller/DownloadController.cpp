@@ -55,6 +55,8 @@ OB_REGISTERS(DownloadController);
 namespace {
 
 const std::string kClassName = "DownloadController";
+// The bytes of records a downloads list sends at a time to a client that takes parts.
+constexpr size_t ListPartLength = 128u << 10;
 
 bool intersects(const std::optional<DownloadKindSet>& observed, const std::set<std::string>& changed) {
     if (!observed) return false;
@@ -1726,7 +1728,9 @@ void DownloadController::getDownloadKindsUsingNetworkWithMessage_connection(VSWy
 
 void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* message, VSWyreChannel* connection) {
     Ref<VSWyreMessage> request(message);
-    _readMessage_connection_usingBlock(message, connection, [request](DownloadManagerClient* client, VSWyreMessage* reply, DownloadsSession* session) {
+    Ref<VSWyreChannel> channel(connection);
+    _readMessage_connection_usingBlock(message, connection, [request, channel](DownloadManagerClient* client, VSWyreMessage* reply,
+                                                                               DownloadsSession* session) {
         std::vector<std::string> clientNames, divertedNames, properties;
         auto keep = [&](const OBArray& names, std::vector<std::string>& kept) {
             _filterAndTranslateProperties_usingBlock(names, [&](const std::set<size_t>& untranslated, const std::vector<std::string>& translated) {
@@ -1739,6 +1743,13 @@ void DownloadController::getDownloadsWithMessage_connection(VSWyreMessage* messa
         keep(OBArray{std::string(VSDownloadPropertyIsDiverted), std::string(VSDownloadPropertyDivertedJobID)}, divertedNames);
         DownloadListEncoder records(clientNames, divertedNames, !properties.empty(), namesOfArray(client->prefetchedDownloadExternalProperties()),
                                     [session](const std::string& name, int64_t id) { return session->valueForExternalProperty_ofDownloadID(name, id); });
+        // A client that takes the records in parts decodes the front of a long list while the rest is read.
+        if (VSWyreDictionaryCopyObjectWithClass(request.get(), "4", "OBNumber").boolValue())
+            records.handOutPartsOf(ListPartLength, [&] { return channel->takesReplyPartNow(request->serial()); }, [&](Ref<VSWyreEncodedValue> part) {
+                Ref<VSWyreMessage> front = request->createReply();
+                front->setValue("0", OBValue(part));
+                channel->sendReplyPart(front.get());
+            });
 
         std::vector<int64_t> asked = idsOfArray(VSWyreDictionaryCopyObjectWithClass(request.get(), "2", "OBArray"));
         if (!asked.empty()) {

@@ -14,12 +14,15 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/tradewell/VSWyreChannel.h"
+#include "platform/frameworks/tradewell/VSWyreCoding.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 #include "platform/frameworks/tradewell/VSWyreMessage.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBURLAuthenticationChallenge.h"
 #include "platform/net/OBURLProtectionSpace.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSUnixSocket.h"
 #include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
@@ -39,6 +42,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
+#include <poll.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +382,55 @@ TEST_F(DownloadControllerEndToEnd, AListCarriesTheClientsPrefetchedProperties) {
     std::string expected = "{0=({0=1;" + record + "},{0=2;" + record + "});}";
     for (const char* n : {"1", "2"}) expected.replace(expected.find('%'), 1, n);
     EXPECT_NE(flat(listed.output).find(expected), std::string::npos) << "the reader's kind only, in queue order: " << listed.output;
+}
+
+// The frames the daemon sends for one request, read raw from its socket up to the reply.
+std::vector<VSWyreFrame> framesOfReplyTo(const OBValue& request) {
+    std::vector<VSWyreFrame> frames;
+    int fd = PSUnixSocket::connectTo(VSWyreChannel::socketPathForService("com.orivane.vendord"));
+    if (fd < 0) return frames;
+    std::vector<int> none;
+    std::string bytes = *VSWyreCoding::encode(VSWyreFrame{1, 0, true, request}, none);
+    if (::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size())) {
+        std::string input;
+        std::deque<int> descriptors;
+        char buffer[1 << 16];
+        pollfd wait{fd, POLLIN, 0};
+        while ((frames.empty() || frames.back().wantsReply) && ::poll(&wait, 1, 10000) > 0) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            input.append(buffer, size_t(n));
+            VSWyreFrame frame;
+            for (size_t used = 0; VSWyreCoding::decode(input, &used, descriptors, frame) == VSWyreCoding::Result::Complete; input.erase(0, used))
+                if (frame.replyTo == 1) frames.push_back(std::move(frame));
+        }
+    }
+    ::close(fd);
+    return frames;
+}
+
+// A long list leaves in parts only to a client that asks ("4"); an older client, which does not,
+// gets it whole in one reply. Joined, the parts hold the same records.
+TEST_F(DownloadControllerEndToEnd, AListLeavesInPartsOnlyToAClientThatTakesThem) {
+    ASSERT_EQ(addDownload(Bin + "vendorctl", {"--kind", "VSDownloadKindInAppContent", "--title", std::string(60, 'x'), "--count", "3000"}).status, 0);
+    OBArray ids;
+    for (int64_t id = 1; id <= 3000; ++id) ids.push_back(id);
+    auto request = [&](bool inParts) {
+        OBValue message = VSWyreCreateMessageDictionary(14);
+        message.set("2", OBValue(ids));
+        if (inParts) message.set("4", true);
+        return message;
+    };
+    std::vector<VSWyreFrame> whole = framesOfReplyTo(request(false));
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FALSE(whole[0].wantsReply);
+    EXPECT_EQ(whole[0].dictionary["0"].array().size(), 3000u);
+
+    std::vector<VSWyreFrame> parts = framesOfReplyTo(request(true));
+    ASSERT_GT(parts.size(), 1u);
+    OBArray joined;
+    for (const auto& frame : parts) joined.insert(joined.end(), frame.dictionary["0"].array().begin(), frame.dictionary["0"].array().end());
+    EXPECT_EQ(OBValue(joined), whole[0].dictionary["0"]);
 }
 
 TEST_F(DownloadControllerEndToEnd, ClientsControlOnlyTheDownloadsTheyMayAccess) {

@@ -44,7 +44,28 @@ void DownloadListEncoder::writeFields(const std::vector<Field>& fields, const st
     }
 }
 
+void DownloadListEncoder::handOutPartsOf(size_t length, std::function<bool()> ready, std::function<void(Ref<VSWyreEncodedValue>)> part) {
+    _partLength = _nextPartAt = std::max<size_t>(length, 1);
+    _ready = std::move(ready);
+    _part = std::move(part);
+}
+
 void DownloadListEncoder::add(int64_t downloadID, const std::function<void(size_t index)>& writeValue, size_t valueCount) {
+    write(downloadID, writeValue, valueCount);
+    if (!_part || _writer.length() < _nextPartAt) return;
+    // Not asked again for another quarter part.
+    if (!_ready()) {
+        _nextPartAt = _writer.length() + _partLength / 4;
+        return;
+    }
+    _part(finish());
+    _writer = VSWyreValueWriter();
+    _count = 0;
+    _mark = _writer.beginCountedArray();
+    _nextPartAt = _partLength;
+}
+
+void DownloadListEncoder::write(int64_t downloadID, const std::function<void(size_t index)>& writeValue, size_t valueCount) {
     ++_count;
     if (!_hasValues && _externalFields.empty()) return _writer.writeInteger(downloadID);
     _writer.beginDictionary(uint32_t(1 + (_hasValues ? 1 : 0) + (_divertedFields.empty() ? 0 : 1) + (_externalFields.empty() ? 0 : 1)));

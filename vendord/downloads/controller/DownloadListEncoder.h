@@ -4,7 +4,8 @@
 // name: value}, "2": {external name: value}}, or the bare id when the client asked
 // for no values. The bytes are those the same records built as dictionaries would
 // encode to; a row's columns go to the reply without a value or dictionary made
-// for each record, which on a list of thousands was most of the daemon's work.
+// for each record, which on a list of thousands was most of the daemon's work. A long list
+// may leave in parts, each an array of the records read since the one before.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -30,7 +31,11 @@ public:
     void addRow(int64_t downloadID, const VSSQLiteStatement* row);
     // One record from values read otherwise.
     void addValues(int64_t downloadID, const OBArray& values);
-    // The array of every record added, for the reply.
+    // From now on, once the records not yet handed out take `length` bytes and `ready` says a part
+    // may leave, they go to `part` as an array of their own, for the reply's front to leave while
+    // the rest is read; while `ready` says no, they wait for a longer part.
+    void handOutPartsOf(size_t length, std::function<bool()> ready, std::function<void(Ref<VSWyreEncodedValue>)> part);
+    // The array of every record added (since the last part), for the reply.
     Ref<VSWyreEncodedValue> finish();
 
 private:
@@ -42,6 +47,7 @@ private:
     };
     static std::vector<Field> fieldsOf(const std::vector<std::string>& names, size_t firstIndex);
     void add(int64_t downloadID, const std::function<void(size_t index)>& writeValue, size_t valueCount);
+    void write(int64_t downloadID, const std::function<void(size_t index)>& writeValue, size_t valueCount);
     void writeFields(const std::vector<Field>& fields, const std::function<void(size_t index)>& writeValue, size_t valueCount);
 
     std::vector<Field> _clientFields;
@@ -52,4 +58,8 @@ private:
     VSWyreValueWriter _writer;
     size_t _mark;
     uint32_t _count = 0;
+    size_t _partLength = 0;
+    size_t _nextPartAt = 0;
+    std::function<bool()> _ready;
+    std::function<void(Ref<VSWyreEncodedValue>)> _part;
 };

@@ -97,4 +97,45 @@ TEST_F(DownloadListEncoderTest, AnEmptyListIsAnEmptyArray) {
     EXPECT_EQ(frameOf(OBValue(encoder.finish())), frameOf(OBValue(OBArray{})));
 }
 
+// Handed out in parts, the records are the whole list's in order: a part goes once it is long
+// enough and may leave, and records wait for a later part while it may not.
+TEST_F(DownloadListEncoderTest, PartsAndTheRestHoldTheWholeListInOrder) {
+    const OBArray values{std::string(40, 't'), "VSDownloadKindEBook"};
+    auto recordsOf = [](const Ref<VSWyreEncodedValue>& encoded) { return encoded->decodedValue().array(); };
+    DownloadListEncoder whole({"Title", "Kind"}, {}, true, {}, nullptr);
+    for (int64_t id = 1; id <= 40; ++id) whole.addValues(id, values);
+    const OBArray expected = recordsOf(whole.finish());
+    ASSERT_EQ(expected.size(), 40u);
+    const size_t recordLength = frameOf(OBValue(OBArray{expected[0]})).size() - frameOf(OBValue(OBArray{})).size();
+
+    struct Case {
+        const char* what;
+        std::function<bool(int asked)> ready;
+        std::vector<size_t> partSizes;  // records per part, then in the rest
+    };
+    const Case cases[] = {
+        {"every part may leave", [](int) { return true; }, {10, 10, 10, 10, 0}},
+        {"none may: one reply", [](int) { return false; }, {40}},
+        {"a refused part grows by a quarter part at a time", [](int asked) { return asked != 1; }, {10, 13, 10, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadListEncoder encoder({"Title", "Kind"}, {}, true, {}, nullptr);
+        int asked = 0;
+        std::vector<size_t> sizes;
+        OBArray all;
+        encoder.handOutPartsOf(10 * recordLength, [&] { return c.ready(asked++); }, [&](Ref<VSWyreEncodedValue> part) {
+            OBArray records = recordsOf(part);
+            sizes.push_back(records.size());
+            all.insert(all.end(), records.begin(), records.end());
+        });
+        for (int64_t id = 1; id <= 40; ++id) encoder.addValues(id, values);
+        OBArray rest = recordsOf(encoder.finish());
+        sizes.push_back(rest.size());
+        all.insert(all.end(), rest.begin(), rest.end());
+        EXPECT_EQ(sizes, c.partSizes);
+        EXPECT_EQ(all, expected);
+    }
+}
+
 }  // namespace
