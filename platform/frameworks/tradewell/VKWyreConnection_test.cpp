@@ -85,6 +85,8 @@ TEST(VKWyreConnection, ASynchronousSendWaitsForItsReply) {
                                                  [&](const Ref<VSWyreMessage>& reply) { answer = reply ? reply->valueForKey("0").stringValue() : "none"; });
     EXPECT_EQ(answer, "answered");
     other->cancel();
+    // The other end closes on its own queue: once this end has seen it go, the connection has ended.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !kept->isValid(); }));
     connection->sendSynchronousMessage_withReply(VSWyreMessage::make(VSWyreCreateMessageDictionary(10006)).get(),
                                                  [&](const Ref<VSWyreMessage>& reply) { answer = reply ? "reply" : "none"; });
     EXPECT_EQ(answer, "none") << "a connection that ended answers the block with none, never leaves it waiting";
