@@ -143,6 +143,17 @@ bool RKDeviceLinkDrive::createDirectoryAtPath_options_error(const std::string& p
     });
 }
 
+namespace {
+
+OBDictionary mappedContents(const OBDictionary& contents) {
+    OBDictionary items;
+    for (const auto& [name, attributes] : contents)
+        items.set(name, OBValue(RKDeviceLinkDrive::mapAttributes(attributes.dictionary())));
+    return items;
+}
+
+}  // namespace
+
 std::optional<OBDictionary> RKDeviceLinkDrive::contentsOfDirectoryAtPath_options_error(const std::string& path,
                                                                                        const OBDictionary& options,
                                                                                        Ref<OBError>* error) {
@@ -151,9 +162,34 @@ std::optional<OBDictionary> RKDeviceLinkDrive::contentsOfDirectoryAtPath_options
             return TXContentsOfDirectory(_connection, path, o, &contents, text);
         }))
         return std::nullopt;
-    OBDictionary items;
-    for (const auto& [name, attributes] : contents) items.set(name, OBValue(mapAttributes(attributes.dictionary())));
-    return items;
+    return mappedContents(contents);
+}
+
+std::vector<RKDrive::Listing> RKDeviceLinkDrive::contentsOfDirectoriesAtPaths_options(
+    const std::vector<std::string>& paths, const OBDictionary& options) {
+    std::vector<Listing> listings(paths.size());
+    RKDeviceLinkOptions mapped = mapOptions(options);
+    // A listing that could not be sent has its answer already; the others are taken in the order sent.
+    std::vector<std::pair<size_t, TXDriveTicket>> sent;
+    auto finishOldest = [&] {
+        auto [index, ticket] = sent.front();
+        sent.erase(sent.begin());
+        OBDictionary contents;
+        std::string text;
+        int status = TXFinishContentsOfDirectory(_connection, ticket, &contents, &text);
+        if (mapStatus_errorString_path_error(status, text, paths[index], &listings[index].error))
+            listings[index].contents = mappedContents(contents);
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (sent.size() == TXMaximumRequestsAhead) finishOldest();
+        TXDriveTicket ticket = 0;
+        std::string text;
+        int status = TXSendContentsOfDirectory(_connection, paths[i], mapped.dictionary, &ticket, &text);
+        if (status == TXStatusSuccess) sent.emplace_back(i, ticket);
+        else mapStatus_errorString_path_error(status, text, paths[i], &listings[i].error);
+    }
+    while (!sent.empty()) finishOldest();
+    return listings;
 }
 
 bool RKDeviceLinkDrive::copyItemAtPath_toPath_options_error(const std::string& source, const std::string& destination,

@@ -27,6 +27,9 @@ public:
 
     bool createDirectoryAtPath_options_error(const std::string& path, const OBDictionary& options,
                                              Ref<OBError>* error) override;
+    // Up to the link's requests ahead are on their way at once.
+    std::vector<Listing> contentsOfDirectoriesAtPaths_options(const std::vector<std::string>& paths,
+                                                              const OBDictionary& options) override;
     std::optional<OBDictionary> contentsOfDirectoryAtPath_options_error(const std::string& path,
                                                                         const OBDictionary& options,
                                                                         Ref<OBError>* error) override;

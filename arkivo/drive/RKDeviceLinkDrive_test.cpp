@@ -159,6 +159,41 @@ TEST(RKDeviceLinkDrive, EveryOperationReachesTheHostsFolder) {
     EXPECT_NE(out.find("device disconnected: Session complete"), std::string::npos) << out;
 }
 
+// Folders listed together, more than the link carries ahead at once: each answers what listing it alone
+// answers, a missing one its own "not found", in the paths' order; a call of one step follows as before.
+TEST(RKDeviceLinkDrive, FoldersListedTogetherAnswerEachAsAlone) {
+    registerTestClasses();
+    OBTemporaryDeviceRoot root;
+    RKDriveTestHost host;
+    auto drive = RKDeviceLinkDrive::deviceLinkDriveWithConnection(host.connection);
+    Ref<OBError> error;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 11; ++i) {
+        std::string folder = "B/" + std::to_string(i);
+        ASSERT_TRUE(drive->createDirectoryAtPath_options_error(folder + "/sub", {}, &error)) << error->description();
+        ASSERT_TRUE(drive->uploadData_toPath_options_error(OBData::fromString(std::string(size_t(i), 'x')), folder + "/f", {},
+                                                           &error));
+        paths.push_back(i == 5 ? "B/missing" : folder);
+    }
+    std::vector<RKDrive::Listing> listings = drive->contentsOfDirectoriesAtPaths_options(paths, {});
+    ASSERT_EQ(listings.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Ref<OBError> alone;
+        std::optional<OBDictionary> expected = drive->contentsOfDirectoryAtPath_options_error(paths[i], {}, &alone);
+        ASSERT_EQ(listings[i].contents.has_value(), expected.has_value()) << paths[i];
+        if (!expected) {
+            ASSERT_TRUE(listings[i].error) << paths[i];
+            EXPECT_EQ(listings[i].error->code(), RKErrorCodeNotFound);
+            EXPECT_EQ(listings[i].error->code(), alone->code());
+            continue;
+        }
+        EXPECT_EQ(*listings[i].contents, *expected) << paths[i];
+        EXPECT_EQ((*listings[i].contents)["f"][OBFileSize].longLongValue(), (long long)i);
+        EXPECT_EQ((*listings[i].contents)["sub"][OBFileType].string(), OBFileTypeDirectory);
+    }
+    EXPECT_TRUE(drive->contentsOfDirectoriesAtPaths_options({}, {}).empty());
+}
+
 TEST(RKDeviceLinkDrive, DataAndPropertyListsTravelThroughTemporaryDeviceFiles) {
     OBTemporaryDeviceRoot root;
     RKDriveTestHost host;

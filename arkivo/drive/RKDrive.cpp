@@ -30,6 +30,14 @@ void RKDrive::unrecognized(const char* selector) const { obdetail::unrecognizedS
 bool RKDrive::createDirectoryAtPath_options_error(const std::string&, const OBDictionary&, Ref<OBError>*) {
     unrecognized("createDirectoryAtPath:options:error:");
 }
+std::vector<RKDrive::Listing> RKDrive::contentsOfDirectoriesAtPaths_options(const std::vector<std::string>& paths,
+                                                                           const OBDictionary& options) {
+    std::vector<Listing> listings(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        listings[i].contents = contentsOfDirectoryAtPath_options_error(paths[i], options, &listings[i].error);
+    return listings;
+}
+
 std::optional<OBDictionary> RKDrive::contentsOfDirectoryAtPath_options_error(const std::string&, const OBDictionary&,
                                                                              Ref<OBError>*) {
     unrecognized("contentsOfDirectoryAtPath:options:error:");

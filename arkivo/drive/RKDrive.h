@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OBError;
 class OBRegistry;
@@ -40,6 +41,14 @@ public:
     virtual std::optional<OBDictionary> contentsOfDirectoryAtPath_options_error(const std::string& path,
                                                                                 const OBDictionary& options,
                                                                                 Ref<OBError>* error);
+    // Several folders' contents, each as contentsOfDirectoryAtPath gives it (none, with its error, for a
+    // folder that cannot be listed), in the paths' order; a drive that can sends them ahead of their answers.
+    struct Listing {
+        std::optional<OBDictionary> contents;
+        Ref<OBError> error;
+    };
+    virtual std::vector<Listing> contentsOfDirectoriesAtPaths_options(const std::vector<std::string>& paths,
+                                                                      const OBDictionary& options);
     Ref<OBError> enumerateContentsOfDirectoryAtPath_options_foundItem(const std::string& path,
                                                                       const OBDictionary& options,
                                                                       const FoundItem& foundItem);

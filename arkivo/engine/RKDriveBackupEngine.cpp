@@ -211,24 +211,46 @@ bool RKDriveBackupEngine::_isSkippedName(const std::string& name) {
     return prefixDirectories().count(name) || RKBackupMetadataFilenames().count(name);
 }
 
-Ref<OBError> RKDriveBackupEngine::_walkDriveFolder(
-    const std::string& folder, const std::function<Ref<OBError>(const std::string&, const std::string&)>& item,
-    int depth) {
+Ref<OBError> RKDriveBackupEngine::_walkDriveFolder(const std::string& folder, const WalkStep& item, int depth,
+                                                   bool readsOnly) {
     RKDrive* drive = settingsContext()->drive().get();
     Ref<OBError> error;
     std::optional<OBDictionary> contents = drive->contentsOfDirectoryAtPath_options_error(folder, {}, &error);
     if (!contents) return error;
-    for (const auto& [name, attributes] : *contents) {
+    return _walkListedFolder(folder, *contents, item, depth, readsOnly);
+}
+
+Ref<OBError> RKDriveBackupEngine::_walkListedFolder(const std::string& folder, const OBDictionary& contents,
+                                                    const WalkStep& item, int depth, bool readsOnly) {
+    // The backup's own records are never walked into: the snapshot is not the backup.
+    auto walkedInto = [](const std::string& name, const OBValue& attributes) {
+        return attributes[OBFileType].string() == OBFileTypeDirectory && !RKBackupMetadataFilenames().count(name);
+    };
+    // Steps that only read change nothing a listing shows: the sub-folders are listed together, each
+    // listing on its way before the one before is answered (a backup's 256 folders cost no round trip each).
+    std::vector<RKDrive::Listing> listed;
+    if (readsOnly && depth + 1 < kMaximumWalkDepth) {
+        std::vector<std::string> folders;
+        for (const auto& [name, attributes] : contents)
+            if (walkedInto(name, attributes)) folders.push_back(obStringByAppendingPathComponent(folder, name));
+        listed = settingsContext()->drive()->contentsOfDirectoriesAtPaths_options(folders, {});
+    }
+    size_t next = 0;
+    for (const auto& [name, attributes] : contents) {
         std::string path = obStringByAppendingPathComponent(folder, name);
         if (Ref<OBError> stop = item(name, path)) return stop;
-        bool isFolder = attributes[OBFileType].string() == OBFileTypeDirectory;
-        // The backup's own records are never walked into: the snapshot is not the backup.
-        if (!isFolder || RKBackupMetadataFilenames().count(name)) continue;
+        if (!walkedInto(name, attributes)) continue;
         if (depth + 1 >= kMaximumWalkDepth) {
             RK_LOG_ERROR(kFile, "-[RKDriveBackupEngine _walkDriveFolder]", "Not walking %@: nested too deep", path);
             continue;
         }
-        Ref<OBError> inner = _walkDriveFolder(path, item, depth + 1);
+        Ref<OBError> inner;
+        if (readsOnly) {
+            RKDrive::Listing& listing = listed[next++];
+            inner = listing.contents ? _walkListedFolder(path, *listing.contents, item, depth + 1, true) : listing.error;
+        } else {
+            inner = _walkDriveFolder(path, item, depth + 1);
+        }
         if (inner && !RKError::isError_withCode(inner.get(), RKErrorCodeNotFound)) return inner;
     }
     return nullptr;
@@ -1763,11 +1785,14 @@ Ref<OBError> RKDriveBackupEngine::_verifyBackupReloadingManifest(bool reload) {
     std::optional<std::unordered_set<std::string>> unverified = manifest->unverifiedFileIDsWithError(&questionError);
     if (!unverified) return questionError;
     RK_LOG_DEFAULT(kFile, kMethod, "Getting contents of backup directory");
-    _walkDriveFolder(_backupDir(), [&](const std::string& name, const std::string&) -> Ref<OBError> {
-        if (_isSkippedName(name)) return nullptr;
-        if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) unverified->erase(fileID->string());
-        return nullptr;
-    });
+    _walkDriveFolder(
+        _backupDir(),
+        [&](const std::string& name, const std::string&) -> Ref<OBError> {
+            if (_isSkippedName(name)) return nullptr;
+            if (Ref<RKFileID> fileID = RKFileID::fileIDWithString(name)) unverified->erase(fileID->string());
+            return nullptr;
+        },
+        0, true);
     if (!unverified->empty()) {
         RK_LOG_ERROR(kFile, kMethod, "Manifest references files that are not in the backup");
         return rkError(RKErrorCodeCorrupt, "Manifest references files not in backup");

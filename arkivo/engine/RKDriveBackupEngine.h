@@ -241,9 +241,12 @@ private:
     bool _isSkippedName(const std::string& name);
     // Walks a drive folder below the settings context's drive, descending into every folder but
     // the backup's own records (the snapshot among them); names with their path under the start.
-    Ref<OBError> _walkDriveFolder(const std::string& folder,
-                                  const std::function<Ref<OBError>(const std::string& name, const std::string& path)>& item,
-                                  int depth = 0);
+    // A walk whose steps only read lists each folder's sub-folders ahead of their answers.
+    using WalkStep = std::function<Ref<OBError>(const std::string& name, const std::string& path)>;
+    Ref<OBError> _walkDriveFolder(const std::string& folder, const WalkStep& item, int depth = 0,
+                                  bool readsOnly = false);
+    Ref<OBError> _walkListedFolder(const std::string& folder, const OBDictionary& contents, const WalkStep& item,
+                                   int depth, bool readsOnly);
     Ref<RKManifestDB> _openDeviceSnapshotManifest(RKProperties* properties, Ref<OBError>* outError);
     Ref<OBError> _setupManifestEncryption(RKManifestDB* manifest);
     void _replaceContainers();

@@ -117,6 +117,24 @@ int TXContentsOfDirectory(TXDeviceLinkConnectionRef c, const std::string& path, 
     return status;
 }
 
+int TXSendContentsOfDirectory(TXDeviceLinkConnectionRef c, const std::string& path, const OBDictionary& options,
+                              TXDriveTicket* ticket, std::string* errorText) {
+    if (!c) return noConnection(errorText);
+    OBDictionary frame = request(TXWire::CallContentsOfDirectory);
+    frame.set(std::string(TXWire::Path), OBValue(path));
+    Ref<TXDeviceIOSession> io = sessionFor(options, Access::None, {});
+    return c->sendDriveRequest(std::move(frame), io.get(), ticket, errorText);
+}
+
+int TXFinishContentsOfDirectory(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* contents,
+                                std::string* errorText) {
+    if (!c) return noConnection(errorText);
+    OBDictionary reply;
+    int status = c->awaitDriveReply(ticket, &reply, errorText);
+    if (status == TXStatusSuccess && contents) *contents = reply[TXWire::Contents].dictionary();
+    return status;
+}
+
 int TXCopyItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,
                const OBDictionary& options, std::string* errorText) {
     return twoPaths(c, TXWire::CallCopyItem, source, destination, options, Access::None, {}, errorText);

@@ -149,6 +149,11 @@ int TXSendUploadFiles(TXDeviceLinkConnectionRef c, const OBDictionary& devicePat
                       const OBDictionary& options, TXDriveTicket* ticket, std::string* errorText);
 int TXFinishUploadFiles(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* results,
                         std::string* errorText);
+// A folder's listing sent ahead alike (answered by TXFinishContentsOfDirectory), sharing the requests ahead.
+int TXSendContentsOfDirectory(TXDeviceLinkConnectionRef c, const std::string& path, const OBDictionary& options,
+                              TXDriveTicket* ticket, std::string* errorText);
+int TXFinishContentsOfDirectory(TXDeviceLinkConnectionRef c, TXDriveTicket ticket, OBDictionary* contents,
+                                std::string* errorText);
 int TXMoveItem(TXDeviceLinkConnectionRef c, const std::string& source, const std::string& destination,
                const OBDictionary& options, std::string* errorText);
 int TXMoveItems(TXDeviceLinkConnectionRef c, const OBDictionary& sourcesToDestinations, const OBDictionary& options,
