@@ -318,11 +318,12 @@ TEST_F(FoliansBookAnnotate, ATapTurnsAcrossADocumentEndAndAFingerCurlIsPainted) 
     Ref<GFImage> a = GFImage::makeWithContentsOfFile(plain), b = GFImage::makeWithContentsOfFile(curled);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    // The turning page, shaded and half gone over, shows in place of the page at rest.
+    // The turning page, half gone over, shows in place of the page at rest: its lines drawn narrower
+    // (both pages stand on the theme's one paper colour, so only what is drawn on them differs).
     ASSERT_EQ(a->width(), b->width());
     size_t differing = 0;
-    for (size_t y = 100; y < a->height() - 100; y += 20)
-        for (size_t x = 0; x < a->width(); x += 20) {
+    for (size_t y = 100; y < a->height() - 100; y += 5)
+        for (size_t x = 0; x < a->width(); x += 5) {
             const GFPixel p = a->pixelAt(x, y), q = b->pixelAt(x, y);
             if (!(p == q)) ++differing;
         }
