@@ -363,7 +363,7 @@ void FLPictureBookViewController::thumbnailingGenerateImageForPageNumber_callbac
         uint64_t(page), book(), kThumbnailingPriority, [callback](UXImage* image) { callback(Ref<UXImage>(image)); });
 }
 
-void FLPictureBookViewController::contentView_unhandledClickAtPoint(OBObject*, GFPoint) {
+void FLPictureBookViewController::contentView_unhandledClickAtPoint(FLContentViewController*, GFPoint) {
     if (_pictureBookNavigation) _pictureBookNavigation->curlPageForReadAloud(false);
     toggleControls(this);
 }

@@ -80,7 +80,7 @@ public:
     GFSize thumbnailingContentSizeForPageNumber(int64_t page);
     using ImageCallback = std::function<void(Ref<UXImage>)>;
     void thumbnailingGenerateImageForPageNumber_callbackBlock(int64_t page, ImageCallback callback);
-    void contentView_unhandledClickAtPoint(OBObject* content, GFPoint point);
+    void contentView_unhandledClickAtPoint(FLContentViewController* content, GFPoint point) override;
     // A page the navigation is about to show loads first.
     void pageNavigationContentViewWillAppear(UXViewController* content) override;
     // The base's content controller of the page, queued to load as soon as it is made: the spread

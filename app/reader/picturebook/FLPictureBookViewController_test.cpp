@@ -141,6 +141,27 @@ TEST_F(FLPictureBookViewControllerTest, ABookWithoutSpreadsScrollsPageByPage) {
     EXPECT_EQ(reader->currentPages().location, 4u);
 }
 
+// Without spreads the page scroller shows the pages, and a click on a page that nothing on it takes reaches the
+// reader, as the web view reports it: it hides the controls, and the next shows them again.
+TEST_F(FLPictureBookViewControllerTest, AClickOnAPageWithoutSpreadsShowsOrHidesTheControls) {
+    PictureBookShape shape;
+    shape.spread = "none";
+    Ref<DXBookInfo> record = book(shape);
+    ASSERT_NO_FATAL_FAILURE(show(record.get()));
+    ASSERT_TRUE(pagesLoaded());
+    ASSERT_TRUE(reader->controlsVisible());
+    EXPECT_EQ(reader->topToolbar()->alpha(), 1);
+    auto* page = dynamic_cast<FLPictureBookContentViewController*>(reader->existingContentViewControllerForPageNumber(1));
+    ASSERT_TRUE(page && page->webView());
+    page->webViewDidReceiveUnhandledClick_atPoint(page->webView(), {100, 100});
+    OBTestPump::drain();
+    EXPECT_FALSE(reader->controlsVisible());
+    EXPECT_EQ(reader->topToolbar()->alpha(), 0);
+    page->webViewDidReceiveUnhandledClick_atPoint(page->webView(), {100, 100});
+    OBTestPump::drain();
+    EXPECT_TRUE(reader->controlsVisible());
+}
+
 TEST_F(FLPictureBookViewControllerTest, LocationsAndContentControllers) {
     Ref<DXBookInfo> record = book({});
     ASSERT_NO_FATAL_FAILURE(show(record.get()));
