@@ -26,6 +26,13 @@ bool OBURLCredential::isEqual(const OBURLCredential* other) const {
     return other && other->_user == _user && other->_password == _password && other->_persistence == _persistence;
 }
 
+bool OBURLCredential::isEqual(const OBObject* other) const {
+    const auto* credential = dynamic_cast<const OBURLCredential*>(other);
+    return credential && isEqual(credential);
+}
+
+size_t OBURLCredential::hash() const { return std::hash<std::string>{}(_user) ^ size_t(_persistence); }
+
 std::string OBURLCredential::description() const {
     // Descriptions end up in logs: say only whether there is a password.
     return obStringWithFormat("<OBURLCredential %p: user: %@, has password: %s, persistence: %lld>", static_cast<const void*>(this), _user,

@@ -31,6 +31,9 @@ public:
     OBURLCredentialPersistence persistence() const noexcept { return _persistence; }
 
     bool isEqual(const OBURLCredential* other) const;
+    // By name ("isEqual:") and in collections too, not identity.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     std::string description() const override;
 
     void encodeWithCoder(OBCoder* coder) override;

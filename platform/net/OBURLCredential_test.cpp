@@ -3,6 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/core/OBKeyedUnarchiver.h"
+#include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,16 @@ TEST(OBURLCredential, DescriptionHidesThePasswordAndPersistenceIsChecked) {
     EXPECT_EQ(credential->description().find("s3cret"), std::string::npos);
     EXPECT_NE(credential->description().find("reader"), std::string::npos);
     EXPECT_EQ(credential->persistence(), OBURLCredentialPersistenceNone);
+}
+
+// Two credentials of the same user, password and persistence are equal wherever they are compared.
+TEST(OBURLCredential, EqualCredentialsAreEqualByNameAndAsValues) {
+    auto a = OBURLCredential::credentialWithUser_password_persistence("reader", "s3cret", OBURLCredentialPersistenceForSession);
+    auto same = OBURLCredential::credentialWithUser_password_persistence("reader", "s3cret", OBURLCredentialPersistenceForSession);
+    auto other = OBURLCredential::credentialWithUser_password_persistence("reader", "other", OBURLCredentialPersistenceForSession);
+    EXPECT_TRUE(obSend<bool>(a.get(), obSel("isEqual:"), static_cast<const OBObject*>(same.get())));
+    EXPECT_FALSE(obSend<bool>(a.get(), obSel("isEqual:"), static_cast<const OBObject*>(other.get())));
+    EXPECT_EQ(OBValue(a), OBValue(same));
+    EXPECT_NE(OBValue(a), OBValue(other));
+    EXPECT_EQ(a->hash(), same->hash());
 }

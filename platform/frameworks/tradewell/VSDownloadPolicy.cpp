@@ -58,6 +58,13 @@ bool VSDownloadPolicy::isEqual(const VSDownloadPolicy* other) const {
     return true;
 }
 
+bool VSDownloadPolicy::isEqual(const OBObject* other) const {
+    const auto* policy = dynamic_cast<const VSDownloadPolicy*>(other);
+    return policy && isEqual(policy);
+}
+
+size_t VSDownloadPolicy::hash() const { return std::hash<std::string>{}(_downloadKind) * 31 + size_t(_URLBagType) * 7 + _policyRules.size(); }
+
 Ref<VSDownloadPolicy> VSDownloadPolicy::copy() const {
     Ref<VSDownloadPolicy> policy = initWithDownloadKind_URLBagType(_downloadKind, _URLBagType);
     for (const auto& rule : _policyRules) policy->_policyRules.push_back(rule->copy());

@@ -34,6 +34,9 @@ public:
     void unionPolicyRule(const VSDownloadPolicyRule* rule);
 
     bool isEqual(const VSDownloadPolicy* other) const;
+    // By name ("isEqual:") and in collections too, not identity.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     Ref<VSDownloadPolicy> copy() const;
     std::string description() const override;
 

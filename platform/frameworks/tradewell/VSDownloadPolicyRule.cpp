@@ -21,6 +21,15 @@ bool VSDownloadPolicyRule::isEqual(const VSDownloadPolicyRule* other) const {
            other->_powerStates == _powerStates && other->_cellularDataStates == _cellularDataStates;
 }
 
+bool VSDownloadPolicyRule::isEqual(const OBObject* other) const {
+    const auto* rule = dynamic_cast<const VSDownloadPolicyRule*>(other);
+    return rule && isEqual(rule);
+}
+
+size_t VSDownloadPolicyRule::hash() const {
+    return size_t(_downloadSizeLimit) * 31 + _networkTypes.size() * 7 + size_t(_powerStates) * 3 + size_t(_cellularDataStates);
+}
+
 Ref<VSDownloadPolicyRule> VSDownloadPolicyRule::copy() const {
     Ref<VSDownloadPolicyRule> rule = make();
     rule->_downloadSizeLimit = _downloadSizeLimit;

@@ -28,6 +28,9 @@ public:
     bool isWiFiAllowed() const;
 
     bool isEqual(const VSDownloadPolicyRule* other) const;
+    // By name ("isEqual:") and in collections too, not identity.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override;
     Ref<VSDownloadPolicyRule> copy() const;
     std::string description() const override;
 

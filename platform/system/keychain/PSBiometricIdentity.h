@@ -6,6 +6,7 @@
 #include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 
+#include <functional>
 #include <string>
 
 class OBCoder;
@@ -18,6 +19,12 @@ public:
 
     const std::string& uuid() const noexcept { return _uuid; }
     bool isEqual(const PSBiometricIdentity* other) const { return other && other->_uuid == _uuid; }
+    // By name ("isEqual:") and in collections too, not identity.
+    bool isEqual(const OBObject* other) const override {
+        const auto* identity = dynamic_cast<const PSBiometricIdentity*>(other);
+        return identity && isEqual(identity);
+    }
+    size_t hash() const override { return std::hash<std::string>{}(_uuid); }
 
     void encodeWithCoder(OBCoder* coder) override;
     bool initWithCoder(OBCoder* coder) override;
