@@ -141,6 +141,11 @@ std::string WyreClient::description() const { return obStringWithFormat("<WyreCl
 
 size_t WyreClient::hash() const { return std::hash<std::string>{}(_clientIdentifier); }
 
+bool WyreClient::isEqual(const OBObject* other) const {
+    const auto* client = dynamic_cast<const WyreClient*>(other);
+    return client && isEqual(client);
+}
+
 bool WyreClient::isEqual(const WyreClient* other) const {
     return other && other->obClass() == obClass() && other->_clientIdentifier == _clientIdentifier;
 }

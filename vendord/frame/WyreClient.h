@@ -63,8 +63,10 @@ public:
     // None on the TV box (device class 4).
     std::optional<std::string> userAgent() const;
     std::string description() const override;
-    size_t hash() const;
+    size_t hash() const override;
     bool isEqual(const WyreClient* other) const;
+    // By name ("isEqual:") and in collections too, not identity.
+    bool isEqual(const OBObject* other) const override;
 
     // Rights.
     bool hasEntitlements() const { return _entitlements.has_value(); }

@@ -106,6 +106,12 @@ TEST(WyreClient, AnUnregisteredToolIsNamedByItsFileAndHasNoRights) {
     EXPECT_FALSE(client->isOrivaneSigned());
     EXPECT_TRUE(client->canReceiveMessages());
     EXPECT_EQ(client->auditTokenData().length(), 32u);
+    // Two connections of one tool are one client wherever they are compared: by name and as values too.
+    Ref<VSWyreChannel> keptToo;
+    auto again = WyreClient::initWithInputConnection(VSWyreChannel::makeWithEndpoint(VSWyreChannel::makeEndpointPair(&keptToo).get()).get());
+    EXPECT_TRUE(obSend<bool>(client.get(), obSel("isEqual:"), static_cast<const OBObject*>(again.get())));
+    EXPECT_EQ(OBValue(client), OBValue(again));
+    EXPECT_EQ(client->hash(), again->hash());
 }
 
 // The daemon's side of a real client process: the client sends message 1 and

@@ -57,7 +57,7 @@ public:
     int64_t assetViewControllerWhitePointAdaptivityStyle() override { return 1; }
     void assetViewControllerDidCloseAnimated(bool animated) override;
     void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation* annotation) override;
-    bool thumbnailDirectoryWantsPageNumber(OBObject*) { return true; }
+    bool thumbnailDirectoryWantsPageNumber(FLThumbnailDirectory*) override { return true; }
     // A page the scroller is about to show loads first.
     void pageNavigationContentViewWillAppear(UXViewController* content) override;
 

@@ -27,7 +27,8 @@ public:
     // finite leaves the one before (reported).
     void layoutWithLayoutManager_range(RVWPLayoutManager* layoutManager, OBRange range);
     bool usesInflation() const override { return false; }
-    int64_t autosizeFlags() const { return 3; }
+    // Width and height: the flow grows with its text.
+    uint32_t autosizeFlags() override { return 3; }
     double textHeight() const noexcept { return _textHeight; }
     void setTextHeight(double height) { _textHeight = height; }
     uint32_t bodyIndex() const noexcept { return _bodyIndex; }

@@ -99,7 +99,10 @@ TEST(HXFlowBodyLayout, LaysOutItsRangeIntoOneColumnAndKeepsTheHeight) {
     EXPECT_EQ(chunk.layout->columns().size(), 1u);
     EXPECT_EQ(chunk.layout->textHeight(), height);
     EXPECT_FALSE(chunk.layout->usesInflation());
-    EXPECT_EQ(chunk.layout->autosizeFlags(), 3);
+    // As the text layout asks it: the flow grows with its text, to the largest height.
+    RVWPLayoutTarget* target = chunk.layout.get();
+    EXPECT_EQ(target->autosizeFlags(), 3u);
+    EXPECT_EQ(target->maxSize().height, 100000);
 }
 
 TEST(HXFlowBodyLayout, MissingManagerOrInfoIsReported) {
