@@ -172,11 +172,13 @@ int TXDeviceIOSession::checkFolder(const std::string& folder) const {
 
 bool TXDeviceIOSession::mayServeAhead(const OBDictionary& request) {
     const std::string& op = request[TXWire::Operation].string();
-    return op == TXWire::OperationOpen || op == TXWire::OperationReadFiles;
+    return op == TXWire::OperationOpen || op == TXWire::OperationReadFiles || op == TXWire::OperationWriteFiles;
 }
 
 OBDictionary TXDeviceIOSession::serveAheadWork(const OBDictionary& request) {
-    if (request[TXWire::Operation].string() == TXWire::OperationReadFiles) return readFiles(request);
+    const std::string& op = request[TXWire::Operation].string();
+    if (op == TXWire::OperationReadFiles) return readFiles(request);
+    if (op == TXWire::OperationWriteFiles) return writeFiles(request);
     return open(request);
 }
 
@@ -184,6 +186,7 @@ OBDictionary TXDeviceIOSession::serve(const OBDictionary& request) {
     const std::string& op = request[TXWire::Operation].string();
     if (op == TXWire::OperationOpen) return open(request);
     if (op == TXWire::OperationReadFiles) return readFiles(request);
+    if (op == TXWire::OperationWriteFiles) return writeFiles(request);
     if (op == TXWire::OperationClose || op == TXWire::OperationStat || op == TXWire::OperationRead ||
         op == TXWire::OperationWrite)
         return withDescriptor(request, op);
@@ -200,6 +203,32 @@ OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
     if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
     else if (const OBValue* data = request.find(TXWire::Data); data && data->isData())
         writeAhead(fd, data->data(), request[TXWire::End].boolValue(), &out);
+    return out;
+}
+
+// Each file as an Open with its bytes answers it; with TXEnd the bytes are each file whole, and a
+// file that took them all is closed here, so a small download costs the host no exchange of its own.
+OBDictionary TXDeviceIOSession::writeFiles(const OBDictionary& request) {
+    const OBValue& files = request[TXWire::Files];
+    if (!files.isArray() || files.count() == 0 || files.count() > TXWire::MaximumBatchFiles) return reply(-1, EINVAL);
+    const bool whole = request[TXWire::End].boolValue();
+    OBArray answers;
+    answers.reserve(files.count());
+    for (const OBValue& file : files.array()) {
+        const OBValue& path = file[TXWire::Path];
+        const OBValue& data = file[TXWire::Data];
+        OBDictionary one;
+        if (!path.isString() || !data.isData()) {
+            one = reply(-1, EINVAL);
+        } else if (int fd = openChecked(path.string(), int(file[TXWire::Flags].longLongValue()),
+                                        mode_t(file[TXWire::Mode].longLongValue()), &one);
+                   fd >= 0) {
+            writeAhead(fd, data.data(), whole, &one);
+        }
+        answers.push_back(OBValue(std::move(one)));
+    }
+    OBDictionary out = reply(int64_t(answers.size()), 0);
+    out.set(std::string(TXWire::Files), OBValue(std::move(answers)));
     return out;
 }
 

@@ -8,7 +8,7 @@
 // when the request ends.
 //
 // A transfer's opens (with the bytes read or written with them, and the batches
-// of an upload's opens that ReadFiles frames carry) may be served
+// of opens that ReadFiles and WriteFiles frames carry) may be served
 // ahead of their turn, side by side on a few threads (as many as the cores, at
 // most eight), when the callbacks allow it: the replies still go in the order
 // the host sent the frames.
@@ -74,6 +74,8 @@ private:
     int openChecked(const std::string& path, int flags, mode_t mode, OBDictionary* reply);
     // A ReadFiles frame: many opens of an upload, each read ahead, in one reply.
     OBDictionary readFiles(const OBDictionary& request);
+    // A WriteFiles frame: many opens of a download, each written ahead, in one reply.
+    OBDictionary writeFiles(const OBDictionary& request);
     // Closes and forgets a descriptor under the open lock; -1 with *err on failure.
     int closeDescriptor(int fd, int* err);
     OBDictionary serveAheadWork(const OBDictionary& request);

@@ -518,6 +518,59 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     for (const auto& f : huges) EXPECT_FALSE(f.ahead.end);
 }
 
+TEST(TXDeviceLink, ABatchWriteOpensAndWritesManyFilesInOneExchangeAndClosesThoseWrittenWhole) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    writeDeviceFile("/var/mobile/elsewhere", "kept");
+    std::vector<TXHostDeviceIO::FileToWrite> files;
+    std::vector<size_t> offered;
+    OBDictionary map;
+    for (int i = 0; i < 12; ++i) {
+        std::string path = "/var/mobile/down/f" + std::to_string(i);
+        files.push_back({path, O_WRONLY | O_CREAT | O_TRUNC, 0644, OBData::fromString("file " + std::to_string(i))});
+        map.set("B/f" + std::to_string(i), OBValue(path));
+    }
+    files[4].devicePath = "/var/mobile/elsewhere";  // not named by the request
+    files[7].flags = O_RDONLY;                       // a download writes
+    for (const auto& f : files) offered.push_back(f.bytes.length());
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<TXHostDeviceIO::WrittenFile> written, none;
+    bool served = false, tooManyServed = true;
+    int tooManyErrno = 0;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        TXHostDeviceIO::Ticket a = io.startWriteFiles(files);
+        std::vector<TXHostDeviceIO::FileToWrite> many(TXWire::MaximumBatchFiles + 1, files[0]);
+        TXHostDeviceIO::Ticket b = io.startWriteFiles(many);
+        served = io.finishWriteFiles(a, offered, &written);
+        tooManyServed = io.finishWriteFiles(b, std::vector<size_t>(many.size(), offered[0]), &none);
+        tooManyErrno = io.lastErrno();
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+    EXPECT_EQ(TXDownloadFiles(link.connection, map, {}, nullptr, nullptr), 0);
+
+    ASSERT_TRUE(served);
+    EXPECT_FALSE(tooManyServed);
+    EXPECT_EQ(tooManyErrno, EINVAL);
+    ASSERT_EQ(written.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4 || i == 7) {
+            EXPECT_EQ(written[i].fd, -1);
+            EXPECT_EQ(written[i].openErrno, EACCES);
+            continue;
+        }
+        EXPECT_GE(written[i].fd, 0);
+        EXPECT_EQ(written[i].written, offered[i]);
+        EXPECT_TRUE(written[i].closed);
+        EXPECT_EQ(written[i].closeErrno, 0);
+        EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath(files[i].devicePath))->toString(),
+                  "file " + std::to_string(i));
+    }
+    EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/elsewhere"))->toString(), "kept");
+}
+
 namespace {
 
 // Device I/O through a record of the caller's that takes at most three bytes per
