@@ -740,7 +740,7 @@ Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
     OBDictionary results;
     Ref<OBError> error;
     bool downloaded = batch.download->finish_results_error(&results, &error);
-    for (const std::string& path : batch.temporaryPaths) _downloading.erase(path);
+    _forgetDownloading(batch.temporaryPaths);
     Ref<OBError> failed = downloaded ? nullptr : _downloadError(results, error.get());
     if (Ref<OBError> e = _waitForMoves()) return e;
     if (failed) return failed;
@@ -750,10 +750,15 @@ Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
     return nullptr;
 }
 
+void RKDriveRestoreEngine::_forgetDownloading(const std::vector<std::string>& temporaryPaths) {
+    std::lock_guard lock(_downloadingLock);
+    for (const std::string& path : temporaryPaths) _downloading.erase(path);
+}
+
 void RKDriveRestoreEngine::_dropSentBatch() {
     if (!_sent) return;
     _sent->download->finish_results_error(nullptr, nullptr);
-    for (const std::string& path : _sent->temporaryPaths) _downloading.erase(path);
+    _forgetDownloading(_sent->temporaryPaths);
     _sent.reset();
 }
 
@@ -801,11 +806,17 @@ RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vect
         std::string name = hasManifestDB ? id->filenameWithPrefix() : id->filename();
         std::string temporary = _temporaryPathOfFile(file.get());
         paths.set(obStringByAppendingPathComponent(folder.value_or(""), name), OBValue(temporary));
-        _downloading[temporary] = file;
+        {
+            std::lock_guard lock(_downloadingLock);
+            _downloading[temporary] = file;
+        }
         batch.temporaryPaths.push_back(std::move(temporary));
     }
+    // The factory reads only what is fixed for the content phase, the downloads on their way under their
+    // lock, and the manifest on its queue: it may serve while this thread prepares the next batch.
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
-                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)},
+                         {std::string(RKDriveOptionFileHandlesBesideCaller), OBValue(true)}};
     batch.download = _drive->startDownloadFilesAtPaths_options(paths, options);
     return batch;
 }
@@ -851,7 +862,10 @@ Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file, RKWalked
 // --- The file-handle factory --------------------------------------------------------------------
 
 Ref<RKFile> RKDriveRestoreEngine::fileForTemporaryPath(const std::string& path) {
-    if (auto running = _downloading.find(path); running != _downloading.end()) return running->second;
+    {
+        std::lock_guard lock(_downloadingLock);
+        if (auto running = _downloading.find(path); running != _downloading.end()) return running->second;
+    }
     std::string name = obStringByDeletingPathExtension(obLastPathComponent(path));
     Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
     if (!fileID) {

@@ -139,6 +139,7 @@ private:
     Ref<OBError> _finishSentBatch();
     // After a failure: the batch on its way is awaited and never moves.
     void _dropSentBatch();
+    void _forgetDownloading(const std::vector<std::string>& temporaryPaths);
     bool _digestMismatched() const;
     Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
@@ -180,6 +181,9 @@ private:
     mutable std::optional<std::string> _deviceUDID;
     // The sent downloads' records by their temporary paths, so the host's opens need no look-up. Changed
     // only while no download is being served (its opens read it on other threads).
+    // The files of the downloads on their way, by temporary path: the factory looks them up on the
+    // drive's threads while this thread sends and finishes batches.
+    mutable std::mutex _downloadingLock;
     std::map<std::string, Ref<RKFile>> _downloading;
     std::optional<SentBatch> _sent;
     Ref<OBDispatchQueue> _moveQueue;

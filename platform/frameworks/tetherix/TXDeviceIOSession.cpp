@@ -69,13 +69,16 @@ const TXDeviceIOCallbacks* TXDeviceIOSession::defaultCallbacks() {
 }
 
 Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                               std::set<std::string> devicePaths, bool concurrentOpens) {
+                                               std::set<std::string> devicePaths, bool concurrentOpens,
+                                               bool besideCaller) {
     // Each open touches its own file only. The library's own callbacks always allow it.
     size_t limit = 0;
     if (access != Access::None && (concurrentOpens || !callbacks))
         limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
+    bool onArrival = limit > 0 && (besideCaller || !callbacks);
     // The root is resolved once: the request's opens all lie below the same one.
-    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit));
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit,
+                                       onArrival));
 }
 
 struct TXDeviceIOSession::Ahead {
@@ -93,7 +96,7 @@ struct TXDeviceIOSession::Ahead {
 std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OBDictionary& request) {
     {
         std::lock_guard guard(_aheadLock);
-        if (_running >= _aheadLimit) return nullptr;
+        if (_ended || _running >= _aheadLimit) return nullptr;
         ++_running;
     }
     auto ahead = std::make_shared<Ahead>();
@@ -128,6 +131,7 @@ OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
 
 void TXDeviceIOSession::waitForAhead() {
     std::unique_lock guard(_aheadLock);
+    _ended = true;
     _aheadDone.wait(guard, [&] { return _running == 0; });
 }
 

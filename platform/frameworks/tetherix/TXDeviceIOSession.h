@@ -35,9 +35,13 @@ public:
     static constexpr size_t kMaximumOpensAhead = 8;
 
     // Null callbacks: the library opens the device files itself. With `concurrentOpens` the
-    // callbacks may open and read different files on several threads at once.
+    // callbacks may open and read different files on several threads at once, and with `besideCaller`
+    // also while the caller's thread does other work.
     static Ref<TXDeviceIOSession> make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                       std::set<std::string> devicePaths, bool concurrentOpens = false);
+                                       std::set<std::string> devicePaths, bool concurrentOpens = false,
+                                       bool besideCaller = false);
+    // Whether the opens may start as their frames arrive, before the caller waits for the request.
+    bool startsOnArrival() const noexcept { return _onArrival; }
 
     // Answers one DeviceIO frame with its DeviceIOReply frame.
     OBDictionary serve(const OBDictionary& request);
@@ -51,7 +55,7 @@ public:
     // (empty, with the error, when it could not be encoded); work no thread took yet is done here.
     OBData finishAhead(Ahead& ahead, std::string* error);
     // Called when the request ends, while the callbacks' context still lives: waits for the
-    // work started ahead, then closes what the host left open.
+    // work started ahead (and starts no more), then closes what the host left open.
     void closeLeftovers();
 
     // 0 when the host may open the path so, with the flags the callback gets; else the errno refusing it.
@@ -62,12 +66,13 @@ public:
 
 private:
     TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths,
-                      std::string root, size_t aheadLimit)
+                      std::string root, size_t aheadLimit, bool onArrival)
         : _callbacks(callbacks ? *callbacks : *defaultCallbacks()),
           _access(access),
           _paths(std::move(paths)),
           _root(std::move(root)),
-          _aheadLimit(aheadLimit) {}
+          _aheadLimit(aheadLimit),
+          _onArrival(onArrival) {}
 
     OBDictionary open(const OBDictionary& request);
     // Checks and opens one device file: its descriptor with *reply the open's answer, or -1 with the refusal.
@@ -101,9 +106,11 @@ private:
     std::mutex _openLock;
     std::set<int> _open;
     size_t _aheadLimit;
+    bool _onArrival;
     std::mutex _aheadLock;
     std::condition_variable _aheadDone;
     size_t _running = 0;
+    bool _ended = false;  // the request is over: no more work starts
     // Folders found inside the root this request, by host path, with the directory each led to: a
     // transfer's thousands of files in a few folders resolve each folder once, then stat it to see that it
     // still leads to that directory (the host's frames cannot move folders).
