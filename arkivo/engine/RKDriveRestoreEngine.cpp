@@ -744,7 +744,7 @@ Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
     Ref<OBError> failed = downloaded ? nullptr : _downloadError(results, error.get());
     if (Ref<OBError> e = _waitForMoves()) return e;
     if (failed) return failed;
-    if (_digestMismatched()) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
+    if (_digestMismatched(batch.files)) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
     RK_LOG_DEBUG(kFile, kMethod, "Moving %lu downloaded files into place", (unsigned long)batch.files.size());
     _startMovingIntoPlace(std::move(batch.files));
     return nullptr;
@@ -920,15 +920,19 @@ Ref<RKFileHandle> RKDriveRestoreEngine::fileHandleWithPath_flags_mode_error(cons
     return restoreHandle;
 }
 
-bool RKDriveRestoreEngine::_digestMismatched() const {
+bool RKDriveRestoreEngine::_digestMismatched(const std::vector<Ref<RKFile>>& files) const {
     std::lock_guard lock(_digestLock);
-    return _digestDidNotMatchForSomeFiles;
+    if (_digestMismatchedFileIDs.empty()) return false;
+    for (const Ref<RKFile>& file : files)
+        if (file->fileID() && _digestMismatchedFileIDs.count(file->fileID()->string())) return true;
+    return false;
 }
 
-void RKDriveRestoreEngine::digestDidNotMatchForFile(RKFile*) {
+void RKDriveRestoreEngine::digestDidNotMatchForFile(RKFile* file) {
     debugContext()->setFlag("RestoredFileDigestDoesNotMatch");
     std::lock_guard lock(_digestLock);
     _digestDidNotMatchForSomeFiles = true;
+    if (file && file->fileID()) _digestMismatchedFileIDs.insert(file->fileID()->string());
 }
 
 // --- Closing steps ---------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ private:
     // After a failure: the batch on its way is awaited and never moves.
     void _dropSentBatch();
     void _forgetDownloading(const std::vector<std::string>& temporaryPaths);
-    bool _digestMismatched() const;
+    bool _digestMismatched(const std::vector<Ref<RKFile>>& files) const;
     Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
     // The error of the moves still running, once they ended (an exception they raised is raised here).
@@ -190,8 +191,10 @@ private:
     std::future<Ref<OBError>> _moves;
     uint64_t _totalDownloadCount = 0;
     uint64_t _totalDownloadSize = 0;
-    // Set by the closes of downloaded files, which the device may make on other threads.
+    // Set by the closes of downloaded files, which the device may make on other threads, and may make for
+    // the next batch before this one's answer is taken: a batch fails for its own files' digests only.
     mutable std::mutex _digestLock;
     bool _digestDidNotMatchForSomeFiles = false;
+    std::set<std::string> _digestMismatchedFileIDs;
     bool _holdsRestoreLock = false;
 };
