@@ -19,6 +19,7 @@
 #include "arkivo/files/RKFileID.h"
 #include "arkivo/files/RKKeyBag.h"
 #include "arkivo/files/RKManifest.h"
+#include "arkivo/files/RKManifestDB.h"
 #include "arkivo/files/RKManifestLike.h"
 #include "arkivo/files/RKProtectionClass.h"
 #include "arkivo/files/RKRestoreDirectoryAnnotator.h"
@@ -655,6 +656,10 @@ Ref<OBError> RKDriveRestoreEngine::_restoreContent() {
     RK_LOG_DEFAULT(kFile, kMethod, "Starting to restore %lu files of size %{bytes}llu", (unsigned long)_totalDownloadCount,
                    (unsigned long long)_totalDownloadSize);
     Stopwatch watch;
+    // A manifest database's files still in the snapshot, in one statement instead of one per download (a
+    // legacy manifest keeps its flags in memory); none when it cannot be read, and each is asked after.
+    if (auto* database = dynamic_cast<RKManifestDB*>(_manifest))
+        _alreadyUploaded = database->fileIDsWithAnyOfFlags_error(RKFileFlagAlreadyUploaded, nullptr);
     Ref<OBError> error;
     try {
         error = _restoreAllRecords();
@@ -797,8 +802,7 @@ RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vect
     batch.files = files;
     OBDictionary paths;
     for (const Ref<RKFile>& file : files) {
-        uint64_t flags = _manifest->databaseIndex()->flagsForFileID_error(file->fileID().get(), nullptr);
-        const std::optional<std::string>& folder = (flags & RKFileFlagAlreadyUploaded)
+        const std::optional<std::string>& folder = _isAlreadyUploaded(file.get())
                                                        ? settingsContext()->driveSnapshotDir()
                                                        : settingsContext()->driveBackupDir();
         Ref<RKDomain> source = file->nonRedirectedDomain() ? file->nonRedirectedDomain() : file->domain();
@@ -819,6 +823,12 @@ RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vect
                          {std::string(RKDriveOptionFileHandlesBesideCaller), OBValue(true)}};
     batch.download = _drive->startDownloadFilesAtPaths_options(paths, options);
     return batch;
+}
+
+bool RKDriveRestoreEngine::_isAlreadyUploaded(RKFile* file) const {
+    if (_alreadyUploaded) return _alreadyUploaded->count(file->fileID()->string()) > 0;
+    uint64_t flags = _manifest->databaseIndex()->flagsForFileID_error(file->fileID().get(), nullptr);
+    return (flags & RKFileFlagAlreadyUploaded) != 0;
 }
 
 Ref<OBError> RKDriveRestoreEngine::_downloadError(const OBDictionary& results, OBError* error) {

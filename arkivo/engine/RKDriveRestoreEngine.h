@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class OBDispatchQueue;
@@ -141,6 +142,8 @@ private:
     // After a failure: the batch on its way is awaited and never moves.
     void _dropSentBatch();
     void _forgetDownloading(const std::vector<std::string>& temporaryPaths);
+    // Whether the file's download comes from the snapshot folder rather than the backup's.
+    bool _isAlreadyUploaded(RKFile* file) const;
     bool _digestMismatched(const std::vector<Ref<RKFile>>& files) const;
     Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
@@ -184,6 +187,7 @@ private:
     // only while no download is being served (its opens read it on other threads).
     // The files of the downloads on their way, by temporary path: the factory looks them up on the
     // drive's threads while this thread sends and finishes batches.
+    std::optional<std::unordered_set<std::string>> _alreadyUploaded;
     mutable std::mutex _downloadingLock;
     std::map<std::string, Ref<RKFile>> _downloading;
     std::optional<SentBatch> _sent;
