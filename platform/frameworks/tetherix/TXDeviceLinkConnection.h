@@ -6,7 +6,8 @@
 // host answers, serving the host's device I/O requests meanwhile; the host's
 // messages that arrive during the wait stay in the inbox, in order. A request
 // may be sent before the one before it is answered: the host serves them in
-// the order sent, so device I/O belongs to the oldest request not yet answered.
+// the order sent, so device I/O belongs to the oldest request not yet answered. When that
+// request's session allows it, the reader starts its opens as they arrive.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
