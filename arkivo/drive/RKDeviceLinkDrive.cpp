@@ -57,6 +57,8 @@ RKDeviceLinkOptions RKDeviceLinkDrive::mapOptions(const OBDictionary& options) {
                                   OBValue(uint64_t(uintptr_t(mapped.context->callbacks()))));
         if (options[RKDriveOptionConcurrentFileHandles].boolValue())
             mapped.dictionary.set(std::string(TXDeviceIOConcurrentOpensKey), OBValue(true));
+        if (options[RKDriveOptionFileHandlesBesideCaller].boolValue())
+            mapped.dictionary.set(std::string(TXDeviceIOOpensBesideCallerKey), OBValue(true));
     }
     return mapped;
 }

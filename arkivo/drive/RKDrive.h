@@ -29,6 +29,10 @@ inline constexpr std::string_view RKDriveOptionMemoryMapped = "MemoryMapped";
 // True when the file-handle factory may hand out, read and write handles of different files on
 // several threads at once: the drive may then move a transfer's files side by side.
 inline constexpr std::string_view RKDriveOptionConcurrentFileHandles = "ConcurrentFileHandles";
+// True (with RKDriveOptionConcurrentFileHandles) when the factory may also do so while the caller's
+// thread goes on with other work, between sending a transfer ahead and taking its answer: the drive
+// may then start the transfer's files as they arrive.
+inline constexpr std::string_view RKDriveOptionFileHandlesBesideCaller = "FileHandlesBesideCaller";
 
 class RKDrive : public OBObject {
 public:

@@ -51,6 +51,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSDeviceSetupState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -922,6 +923,12 @@ Ref<OBError> RKDriveBackupEngine::_findPathsRemovedFromBackup() {
     Ref<OBError> failure;
     std::optional<std::unordered_set<std::string>> inSnapshot = _snapshotManifestDB->allFileIDsWithError(&failure);
     if (!inSnapshot) return failure;
+    // Every record of the last backup in the snapshot (an unchanged backup): none is removed, and no
+    // record need be decoded to learn it.
+    std::optional<std::unordered_set<std::string>> recorded = _backupManifestDB->recordFileIDsWithError(&failure);
+    if (!recorded) return failure;
+    auto kept = [&](const std::string& id) { return inSnapshot->count(id) > 0; };
+    if (std::all_of(recorded->begin(), recorded->end(), kept)) return nullptr;
     return _backupManifestDB->enumerateFiles([&](RKFile* file) {
         Ref<RKFileID> fileID = file->fileID();
         if (!inSnapshot->count(fileID->string())) {

@@ -19,6 +19,7 @@
 #include "arkivo/files/RKFileID.h"
 #include "arkivo/files/RKKeyBag.h"
 #include "arkivo/files/RKManifest.h"
+#include "arkivo/files/RKManifestDB.h"
 #include "arkivo/files/RKManifestLike.h"
 #include "arkivo/files/RKProtectionClass.h"
 #include "arkivo/files/RKRestoreDirectoryAnnotator.h"
@@ -655,6 +656,10 @@ Ref<OBError> RKDriveRestoreEngine::_restoreContent() {
     RK_LOG_DEFAULT(kFile, kMethod, "Starting to restore %lu files of size %{bytes}llu", (unsigned long)_totalDownloadCount,
                    (unsigned long long)_totalDownloadSize);
     Stopwatch watch;
+    // A manifest database's files still in the snapshot, in one statement instead of one per download (a
+    // legacy manifest keeps its flags in memory); none when it cannot be read, and each is asked after.
+    if (auto* database = dynamic_cast<RKManifestDB*>(_manifest))
+        _alreadyUploaded = database->fileIDsWithAnyOfFlags_error(RKFileFlagAlreadyUploaded, nullptr);
     Ref<OBError> error;
     try {
         error = _restoreAllRecords();
@@ -740,20 +745,25 @@ Ref<OBError> RKDriveRestoreEngine::_finishSentBatch() {
     OBDictionary results;
     Ref<OBError> error;
     bool downloaded = batch.download->finish_results_error(&results, &error);
-    for (const std::string& path : batch.temporaryPaths) _downloading.erase(path);
+    _forgetDownloading(batch.temporaryPaths);
     Ref<OBError> failed = downloaded ? nullptr : _downloadError(results, error.get());
     if (Ref<OBError> e = _waitForMoves()) return e;
     if (failed) return failed;
-    if (_digestMismatched()) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
+    if (_digestMismatched(batch.files)) return rkError(RKErrorCodeCorrupt, "Digest didn't match for some files");
     RK_LOG_DEBUG(kFile, kMethod, "Moving %lu downloaded files into place", (unsigned long)batch.files.size());
     _startMovingIntoPlace(std::move(batch.files));
     return nullptr;
 }
 
+void RKDriveRestoreEngine::_forgetDownloading(const std::vector<std::string>& temporaryPaths) {
+    std::lock_guard lock(_downloadingLock);
+    for (const std::string& path : temporaryPaths) _downloading.erase(path);
+}
+
 void RKDriveRestoreEngine::_dropSentBatch() {
     if (!_sent) return;
     _sent->download->finish_results_error(nullptr, nullptr);
-    for (const std::string& path : _sent->temporaryPaths) _downloading.erase(path);
+    _forgetDownloading(_sent->temporaryPaths);
     _sent.reset();
 }
 
@@ -792,8 +802,7 @@ RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vect
     batch.files = files;
     OBDictionary paths;
     for (const Ref<RKFile>& file : files) {
-        uint64_t flags = _manifest->databaseIndex()->flagsForFileID_error(file->fileID().get(), nullptr);
-        const std::optional<std::string>& folder = (flags & RKFileFlagAlreadyUploaded)
+        const std::optional<std::string>& folder = _isAlreadyUploaded(file.get())
                                                        ? settingsContext()->driveSnapshotDir()
                                                        : settingsContext()->driveBackupDir();
         Ref<RKDomain> source = file->nonRedirectedDomain() ? file->nonRedirectedDomain() : file->domain();
@@ -801,13 +810,25 @@ RKDriveRestoreEngine::SentBatch RKDriveRestoreEngine::_sendBatch(const std::vect
         std::string name = hasManifestDB ? id->filenameWithPrefix() : id->filename();
         std::string temporary = _temporaryPathOfFile(file.get());
         paths.set(obStringByAppendingPathComponent(folder.value_or(""), name), OBValue(temporary));
-        _downloading[temporary] = file;
+        {
+            std::lock_guard lock(_downloadingLock);
+            _downloading[temporary] = file;
+        }
         batch.temporaryPaths.push_back(std::move(temporary));
     }
+    // The factory reads only what is fixed for the content phase, the downloads on their way under their
+    // lock, and the manifest on its queue: it may serve while this thread prepares the next batch.
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
-                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)},
+                         {std::string(RKDriveOptionFileHandlesBesideCaller), OBValue(true)}};
     batch.download = _drive->startDownloadFilesAtPaths_options(paths, options);
     return batch;
+}
+
+bool RKDriveRestoreEngine::_isAlreadyUploaded(RKFile* file) const {
+    if (_alreadyUploaded) return _alreadyUploaded->count(file->fileID()->string()) > 0;
+    uint64_t flags = _manifest->databaseIndex()->flagsForFileID_error(file->fileID().get(), nullptr);
+    return (flags & RKFileFlagAlreadyUploaded) != 0;
 }
 
 Ref<OBError> RKDriveRestoreEngine::_downloadError(const OBDictionary& results, OBError* error) {
@@ -851,7 +872,10 @@ Ref<OBError> RKDriveRestoreEngine::_moveDownloadIntoPlace(RKFile* file, RKWalked
 // --- The file-handle factory --------------------------------------------------------------------
 
 Ref<RKFile> RKDriveRestoreEngine::fileForTemporaryPath(const std::string& path) {
-    if (auto running = _downloading.find(path); running != _downloading.end()) return running->second;
+    {
+        std::lock_guard lock(_downloadingLock);
+        if (auto running = _downloading.find(path); running != _downloading.end()) return running->second;
+    }
     std::string name = obStringByDeletingPathExtension(obLastPathComponent(path));
     Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
     if (!fileID) {
@@ -906,15 +930,19 @@ Ref<RKFileHandle> RKDriveRestoreEngine::fileHandleWithPath_flags_mode_error(cons
     return restoreHandle;
 }
 
-bool RKDriveRestoreEngine::_digestMismatched() const {
+bool RKDriveRestoreEngine::_digestMismatched(const std::vector<Ref<RKFile>>& files) const {
     std::lock_guard lock(_digestLock);
-    return _digestDidNotMatchForSomeFiles;
+    if (_digestMismatchedFileIDs.empty()) return false;
+    for (const Ref<RKFile>& file : files)
+        if (file->fileID() && _digestMismatchedFileIDs.count(file->fileID()->string())) return true;
+    return false;
 }
 
-void RKDriveRestoreEngine::digestDidNotMatchForFile(RKFile*) {
+void RKDriveRestoreEngine::digestDidNotMatchForFile(RKFile* file) {
     debugContext()->setFlag("RestoredFileDigestDoesNotMatch");
     std::lock_guard lock(_digestLock);
     _digestDidNotMatchForSomeFiles = true;
+    if (file && file->fileID()) _digestMismatchedFileIDs.insert(file->fileID()->string());
 }
 
 // --- Closing steps ---------------------------------------------------------------------------------

@@ -23,7 +23,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class OBDispatchQueue;
@@ -139,7 +141,10 @@ private:
     Ref<OBError> _finishSentBatch();
     // After a failure: the batch on its way is awaited and never moves.
     void _dropSentBatch();
-    bool _digestMismatched() const;
+    void _forgetDownloading(const std::vector<std::string>& temporaryPaths);
+    // Whether the file's download comes from the snapshot folder rather than the backup's.
+    bool _isAlreadyUploaded(RKFile* file) const;
+    bool _digestMismatched(const std::vector<Ref<RKFile>>& files) const;
     Ref<OBError> _downloadError(const OBDictionary& results, OBError* error);
     void _startMovingIntoPlace(std::vector<Ref<RKFile>> files);
     // The error of the moves still running, once they ended (an exception they raised is raised here).
@@ -180,14 +185,20 @@ private:
     mutable std::optional<std::string> _deviceUDID;
     // The sent downloads' records by their temporary paths, so the host's opens need no look-up. Changed
     // only while no download is being served (its opens read it on other threads).
+    // The files of the downloads on their way, by temporary path: the factory looks them up on the
+    // drive's threads while this thread sends and finishes batches.
+    std::optional<std::unordered_set<std::string>> _alreadyUploaded;
+    mutable std::mutex _downloadingLock;
     std::map<std::string, Ref<RKFile>> _downloading;
     std::optional<SentBatch> _sent;
     Ref<OBDispatchQueue> _moveQueue;
     std::future<Ref<OBError>> _moves;
     uint64_t _totalDownloadCount = 0;
     uint64_t _totalDownloadSize = 0;
-    // Set by the closes of downloaded files, which the device may make on other threads.
+    // Set by the closes of downloaded files, which the device may make on other threads, and may make for
+    // the next batch before this one's answer is taken: a batch fails for its own files' digests only.
     mutable std::mutex _digestLock;
     bool _digestDidNotMatchForSomeFiles = false;
+    std::set<std::string> _digestMismatchedFileIDs;
     bool _holdsRestoreLock = false;
 };

@@ -455,6 +455,11 @@ std::optional<std::unordered_set<std::string>> RKManifestDB::allFileIDsWithError
     return fileIDs("-[RKManifestDB allFileIDsWithError:]", "SELECT fileID FROM Files", {}, outError);
 }
 
+std::optional<std::unordered_set<std::string>> RKManifestDB::recordFileIDsWithError(Ref<OBError>* outError) {
+    return fileIDs("-[RKManifestDB recordFileIDsWithError:]", "SELECT fileID FROM Files WHERE file IS NOT NULL", {},
+                   outError);
+}
+
 std::optional<std::unordered_set<std::string>> RKManifestDB::fileIDsWithAnyOfFlags_error(uint64_t flags,
                                                                                           Ref<OBError>* outError) {
     return fileIDs("-[RKManifestDB fileIDsWithAnyOfFlags:error:]", "SELECT fileID FROM Files WHERE (flags & %lu) != 0",

@@ -89,6 +89,8 @@ public:
     std::optional<std::unordered_set<std::string>> regularFileIDsWithError(Ref<OBError>* outError);
     // Every row's identifier, placeholders too; and those of the rows with any of the flags.
     std::optional<std::unordered_set<std::string>> allFileIDsWithError(Ref<OBError>* outError);
+    // The identifiers of the rows that hold a record (every row `enumerateFiles` may give), none decoded.
+    std::optional<std::unordered_set<std::string>> recordFileIDsWithError(Ref<OBError>* outError);
     std::optional<std::unordered_set<std::string>> fileIDsWithAnyOfFlags_error(uint64_t flags, Ref<OBError>* outError);
     Ref<RKFile> fetchFileWithID_error(RKFileID* fileID, Ref<OBError>* outError) override;
     // The records directly inside a folder of a domain ("" for its root), by file identifier, in one

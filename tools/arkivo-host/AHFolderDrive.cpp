@@ -87,6 +87,10 @@ struct LanesDone {
     ~LanesDone() { writers.waitForAll(); }
 };
 
+// How a download's device file is opened.
+constexpr int kDownloadFlags = O_WRONLY | O_CREAT | O_TRUNC;
+constexpr mode_t kDownloadMode = 0644;
+
 bool isTransfer(const std::string& call) {
     return call == "UploadFile" || call == "UploadFiles" || call == "DownloadFile" || call == "DownloadFiles";
 }
@@ -255,8 +259,10 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
             results.set(from, OBValue(OBDictionary{{std::string(TXFileErrorCode), OBValue(one.status)},
                                                    {std::string(TXFileErrorString), OBValue(one.text)}}));
     };
-    if (call == TXWire::CallUploadFiles && !_batchReadsRefused) {
-        if (!serveUploadBatches(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
+    bool batched = call == TXWire::CallUploadFiles ? !_batchReadsRefused
+                                                   : call == TXWire::CallDownloadFiles && !_batchWritesRefused;
+    if (batched) {
+        if (!serveBatches(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
     } else if (isTransfer(call)) {
         if (!serveTransfers(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
     } else {
@@ -594,8 +600,8 @@ void AHFolderDrive::readFirstBlock(Transfer& t) {
 }
 
 // Reads until the block is full or the end is seen: a file that fits is then written and closed by its open.
-void AHFolderDrive::openDownloadSource(Transfer& t) {
-    if (Outcome o = locate(t.drivePath, false, &t.item); o.status != 0) {
+void AHFolderDrive::openDownloadSource(Transfer& t, AHFolderWalk* walk) {
+    if (Outcome o = locate(t.drivePath, false, &t.item, walk); o.status != 0) {
         t.outcome = o;
         return;
     }
@@ -620,8 +626,8 @@ void AHFolderDrive::openDownloadSource(Transfer& t) {
 
 // The open carries the first block of the drive's file (a small file whole); the rest follows in writes.
 void AHFolderDrive::startDownload(Transfer& t, TXHostDeviceIO& io) {
-    t.opening = io.startOpenWriting(t.devicePath, O_WRONLY | O_CREAT | O_TRUNC, 0644,
-                                    OBData(t.block.data(), t.block.size()), t.whole);
+    t.opening = io.startOpenWriting(t.devicePath, kDownloadFlags, kDownloadMode, OBData(t.block.data(), t.block.size()),
+                                    t.whole);
     t.started = true;
 }
 
@@ -640,16 +646,7 @@ int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
         return -1;
     }
     if (writeErrno) t.outcome = deviceFailure("write", t.devicePath, writeErrno);
-    // What the device does not take now is offered again.
-    auto offer = [&](size_t from, size_t length) {
-        for (size_t offered = from; t.outcome.status == 0 && offered < length;) {
-            ssize_t taken = io.write(fd, t.block.data() + offered, length - offered);
-            if (taken < 0) t.outcome = deviceFailure("write", t.devicePath, io.lastErrno());
-            else if (taken == 0) t.outcome = {TXStatusIOError, "The device took none of the bytes offered for " + t.devicePath};
-            else offered += size_t(taken);
-        }
-    };
-    offer(written, t.block.size());
+    offerBlock(t, fd, written, io);
     bool done = t.whole;  // the first block's reads found the end already
     t.block.resize(ReadLength);
     while (!done && t.outcome.status == 0) {
@@ -659,34 +656,50 @@ int AHFolderDrive::writeDownload(Transfer& t, TXHostDeviceIO& io) {
             break;
         }
         done = n == 0;
-        offer(0, size_t(n));
+        t.block.resize(size_t(n));
+        offerBlock(t, fd, 0, io);
+        t.block.resize(ReadLength);
     }
     return fd;
 }
 
-// An upload's files in batches: each batch's partial files made in one step on its lane, its
-// opens and first blocks asked in one ReadFiles, and its small files written and renamed in one
-// step on the lane. A file longer than the first block is read on as a single transfer is.
-struct AHFolderDrive::UploadBatch {
+// What the device has not taken of the block yet is offered again, until it takes all of it.
+void AHFolderDrive::offerBlock(Transfer& t, int fd, size_t from, TXHostDeviceIO& io) {
+    for (size_t offered = from; t.outcome.status == 0 && offered < t.block.size();) {
+        ssize_t taken = io.write(fd, t.block.data() + offered, t.block.size() - offered);
+        if (taken < 0) t.outcome = deviceFailure("write", t.devicePath, io.lastErrno());
+        else if (taken == 0)
+            t.outcome = {TXStatusIOError, "The device took none of the bytes offered for " + t.devicePath};
+        else offered += size_t(taken);
+    }
+}
+
+// A transfer's files in batches. An upload's: each batch's partial files made in one step on its lane, its
+// opens and first blocks asked in one ReadFiles, and its small files written and renamed in one step on the
+// lane. A download's: each batch's drive files opened and their first blocks read in one step on its lane,
+// and the files read whole opened, written and closed on the device in one WriteFiles. A longer file goes
+// on as a single transfer does.
+struct AHFolderDrive::Batch {
     std::vector<std::unique_ptr<Transfer>> transfers;
     std::vector<Transfer*> asked;
+    std::vector<size_t> offered;  // the bytes a download's WriteFiles carries of each file asked
     size_t lane = 0;
     std::promise<void> madeDone;
     std::future<void> made;
     TXHostDeviceIO::Ticket ticket = 0;
 };
 
-bool AHFolderDrive::serveUploadBatches(const std::string& call,
-                                       const std::vector<std::pair<std::string, std::string>>& items,
-                                       TXHostDeviceIO& io,
-                                       const std::function<void(const std::string&, const Outcome&)>& note) {
-    std::deque<std::unique_ptr<UploadBatch>> planned, sent;
-    std::vector<std::unique_ptr<UploadBatch>> completed;
+bool AHFolderDrive::serveBatches(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
+                                 TXHostDeviceIO& io,
+                                 const std::function<void(const std::string&, const Outcome&)>& note) {
+    const bool upload = call == TXWire::CallUploadFiles;
+    std::deque<std::unique_ptr<Batch>> planned, sent;
+    std::vector<std::unique_ptr<Batch>> completed;
     LanesDone lanesDone{*_writers};
-    // An upload's outcome is final once its lane is done with it.
+    // A transfer's outcome is final once its lane is done with it.
     auto noteCompleted = [&] {
         _writers->waitForAll();
-        for (const std::unique_ptr<UploadBatch>& batch : completed)
+        for (const std::unique_ptr<Batch>& batch : completed)
             for (const std::unique_ptr<Transfer>& t : batch->transfers) note(t->from, t->outcome);
     };
     size_t nextItem = 0, batches = 0;
@@ -699,20 +712,18 @@ bool AHFolderDrive::serveUploadBatches(const std::string& call,
             planned.pop_front();
         }
         if (sent.empty()) break;
-        BatchEnd end = completeBatch(*sent.front(), io);
+        BatchEnd end = upload ? completeBatch(*sent.front(), io) : completeDownloadBatch(*sent.front(), io);
         if (end == BatchEnd::Broken) return false;
         if (end == BatchEnd::Refused) {
-            // A device that does not know batches: every file not yet served goes one by one.
-            _batchReadsRefused = true;
+            // A device that does not know the batch kind: every file not yet served goes one by one.
+            (upload ? _batchReadsRefused : _batchWritesRefused) = true;
             std::vector<std::pair<std::string, std::string>> rest;
             for (auto* queue : {&sent, &planned})
-                for (const std::unique_ptr<UploadBatch>& batch : *queue) {
+                for (const std::unique_ptr<Batch>& batch : *queue) {
                     if (batch->made.valid()) batch->made.wait();
-                    if (batch.get() != sent.front().get() && batch->ticket) {
-                        std::vector<TXHostDeviceIO::BatchFile> ignored;
-                        io.finishReadFiles(batch->ticket, batch->asked.size(), ReadLength, &ignored);
-                    }
-                    for (const std::unique_ptr<Transfer>& t : batch->transfers) rest.emplace_back(t->from, t->drivePath);
+                    if (batch.get() != sent.front().get() && batch->ticket) dropAnswer(*batch, io);
+                    for (const std::unique_ptr<Transfer>& t : batch->transfers)
+                        rest.emplace_back(t->from, upload ? t->drivePath : t->devicePath);
                 }
             if (io.isBroken()) return false;
             rest.insert(rest.end(), items.begin() + std::ptrdiff_t(nextItem), items.end());
@@ -728,36 +739,88 @@ bool AHFolderDrive::serveUploadBatches(const std::string& call,
     return true;
 }
 
-std::unique_ptr<AHFolderDrive::UploadBatch> AHFolderDrive::planBatch(
+// A batch sent behind one the device refused: its answer is taken and left, as a refusal too.
+void AHFolderDrive::dropAnswer(Batch& batch, TXHostDeviceIO& io) {
+    if (batch.asked.front()->upload) {
+        std::vector<TXHostDeviceIO::BatchFile> ignored;
+        io.finishReadFiles(batch.ticket, batch.asked.size(), ReadLength, &ignored);
+        return;
+    }
+    std::vector<TXHostDeviceIO::WrittenFile> ignored;
+    io.finishWriteFiles(batch.ticket, batch.offered, &ignored);
+}
+
+std::unique_ptr<AHFolderDrive::Batch> AHFolderDrive::planBatch(
     const std::string& call, const std::vector<std::pair<std::string, std::string>>& items, size_t* next, size_t lane) {
-    auto batch = std::make_unique<UploadBatch>();
+    const bool upload = call == TXWire::CallUploadFiles;
+    auto batch = std::make_unique<Batch>();
     batch->lane = lane;
-    for (; *next < items.size() && batch->transfers.size() < BatchFiles; ++*next)
+    for (; *next < items.size() && batch->transfers.size() < (upload ? BatchFiles : DownloadBatchFiles); ++*next)
         batch->transfers.push_back(newTransfer(call, items[*next].first, items[*next].second, lane));
     batch->made = batch->madeDone.get_future();
-    _writers->perform(lane, 0, [this, b = batch.get()] {
-        // The batch's partial files share the folders on their way.
+    _writers->perform(lane, 0, [this, upload, b = batch.get()] {
+        // The batch's files share the folders on their way.
         Ref<AHFolderWalk> walk = newWalk();
-        for (const std::unique_ptr<Transfer>& t : b->transfers)
-            if (t->outcome.status == 0) openPartial(*t, walk.get());
+        for (const std::unique_ptr<Transfer>& t : b->transfers) {
+            if (t->outcome.status != 0) continue;
+            if (upload) openPartial(*t, walk.get());
+            else openDownloadSource(*t, walk.get());
+        }
         b->madeDone.set_value();
     });
     return batch;
 }
 
-void AHFolderDrive::startBatch(UploadBatch& batch, TXHostDeviceIO& io) {
+void AHFolderDrive::startBatch(Batch& batch, TXHostDeviceIO& io) {
     batch.made.wait();
     std::vector<std::string> paths;
+    std::vector<TXHostDeviceIO::FileToWrite> files;
     for (const std::unique_ptr<Transfer>& t : batch.transfers) {
-        if (t->outcome.status != 0) continue;
+        // A download longer than its first block goes on its own once the batch is answered.
+        if (t->outcome.status != 0 || (!t->upload && !t->whole)) continue;
         t->started = true;
         batch.asked.push_back(t.get());
-        paths.push_back(t->devicePath);
+        if (t->upload) paths.push_back(t->devicePath);
+        else files.push_back({t->devicePath, kDownloadFlags, kDownloadMode, OBData(t->block.data(), t->block.size())});
+        if (!t->upload) batch.offered.push_back(t->block.size());
     }
     if (!paths.empty()) batch.ticket = io.startReadFiles(paths, ReadLength);
+    if (!files.empty()) batch.ticket = io.startWriteFiles(files);
 }
 
-AHFolderDrive::BatchEnd AHFolderDrive::completeBatch(UploadBatch& batch, TXHostDeviceIO& io) {
+AHFolderDrive::BatchEnd AHFolderDrive::completeDownloadBatch(Batch& batch, TXHostDeviceIO& io) {
+    if (!batch.asked.empty()) {
+        std::vector<TXHostDeviceIO::WrittenFile> files;
+        if (!io.finishWriteFiles(batch.ticket, batch.offered, &files))
+            return io.isBroken() ? BatchEnd::Broken : BatchEnd::Refused;
+        std::vector<Transfer*> closing;
+        for (size_t i = 0; i < files.size(); ++i) {
+            Transfer& t = *batch.asked[i];
+            const TXHostDeviceIO::WrittenFile& file = files[i];
+            if (file.fd < 0) {
+                t.outcome = deviceFailure("create", t.devicePath, file.openErrno);
+            } else if (file.closed) {
+                if (file.closeErrno) t.outcome = deviceFailure("finish", t.devicePath, file.closeErrno);
+            } else {
+                // Left open: what the device did not take is offered again, and the host closes it.
+                if (file.writeErrno) t.outcome = deviceFailure("write", t.devicePath, file.writeErrno);
+                offerBlock(t, file.fd, file.written, io);
+                t.closing = io.startClose(file.fd);
+                closing.push_back(&t);
+            }
+        }
+        for (Transfer* t : closing) completeTransfer(*t, io);
+    }
+    for (const std::unique_ptr<Transfer>& t : batch.transfers) {
+        if (t->started || t->outcome.status != 0) continue;
+        startTransfer(*t, io);
+        moveContents(*t, io);
+        completeTransfer(*t, io);
+    }
+    return io.isBroken() ? BatchEnd::Broken : BatchEnd::Served;
+}
+
+AHFolderDrive::BatchEnd AHFolderDrive::completeBatch(Batch& batch, TXHostDeviceIO& io) {
     if (batch.asked.empty()) return BatchEnd::Served;
     std::vector<TXHostDeviceIO::BatchFile> files;
     if (!io.finishReadFiles(batch.ticket, batch.asked.size(), ReadLength, &files))

@@ -50,6 +50,9 @@ public:
     // this many batches on their way.
     static constexpr size_t BatchFiles = 16;
     static constexpr size_t BatchesAhead = 8;
+    // A download's files read whole go to the device this many to a batch: fewer than an upload's, so a
+    // request's batches are written on the device side by side.
+    static constexpr size_t DownloadBatchFiles = 8;
     // Uploads' files are made, written and renamed on up to this many threads, with at most this many
     // bytes waiting to be written.
     static constexpr size_t MaximumWriterLanes = 4;
@@ -108,23 +111,26 @@ private:
     void openPartial(Transfer& transfer, AHFolderWalk* walk = nullptr);
     void finishPartial(Transfer& transfer);
     void readRest(Transfer& transfer, int fd, bool end, TXHostDeviceIO& io);
-    // An upload in batches of files (see UploadBatch); false when the link broke.
-    struct UploadBatch;
+    // An upload or a download in batches of files (see Batch); false when the link broke.
+    struct Batch;
     enum class BatchEnd { Served, Refused, Broken };
-    bool serveUploadBatches(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
-                            TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
-    std::unique_ptr<UploadBatch> planBatch(const std::string& call,
-                                           const std::vector<std::pair<std::string, std::string>>& items, size_t* next,
-                                           size_t lane);
-    void startBatch(UploadBatch& batch, TXHostDeviceIO& io);
-    BatchEnd completeBatch(UploadBatch& batch, TXHostDeviceIO& io);
+    bool serveBatches(const std::string& call, const std::vector<std::pair<std::string, std::string>>& items,
+                      TXHostDeviceIO& io, const std::function<void(const std::string&, const Outcome&)>& note);
+    std::unique_ptr<Batch> planBatch(const std::string& call,
+                                     const std::vector<std::pair<std::string, std::string>>& items, size_t* next,
+                                     size_t lane);
+    void startBatch(Batch& batch, TXHostDeviceIO& io);
+    BatchEnd completeBatch(Batch& batch, TXHostDeviceIO& io);
+    BatchEnd completeDownloadBatch(Batch& batch, TXHostDeviceIO& io);
+    void offerBlock(Transfer& transfer, int fd, size_t from, TXHostDeviceIO& io);
+    void dropAnswer(Batch& batch, TXHostDeviceIO& io);
     void startUpload(Transfer& transfer, TXHostDeviceIO& io);
     int readUpload(Transfer& transfer, TXHostDeviceIO& io);
     void writeUpload(Transfer& transfer, OBData bytes);
     // A download's drive file opened and its first block read on its lane ahead of its turn, as an
     // upload's partial file is made, so the link's thread only moves bytes.
     void readFirstBlock(Transfer& transfer);
-    void openDownloadSource(Transfer& transfer);
+    void openDownloadSource(Transfer& transfer, AHFolderWalk* walk = nullptr);
     void startDownload(Transfer& transfer, TXHostDeviceIO& io);
     int writeDownload(Transfer& transfer, TXHostDeviceIO& io);
     Outcome move(const std::string& source, const std::string& destination, AHFolderWalk* walk = nullptr);
@@ -143,6 +149,8 @@ private:
     Ref<AHFileWriters> _writers;
     // The device answered a batch with a refusal (one without batches): uploads go file by file.
     bool _batchReadsRefused = false;
+    // The same for a download's batches: downloads go file by file.
+    bool _batchWritesRefused = false;
     mutable std::atomic<size_t> _namesWalked{0};  // the lanes walk to their partial files too
     // The partial files of the uploads under way, by folder (device, inode) and name.
     using PartialKey = std::tuple<dev_t, ino_t, std::string>;

@@ -267,6 +267,32 @@ TEST_F(AHDrive, AnUploadsFilesGoInBatchesEachItemAnsweredAsAlone) {
     EXPECT_EQ(listing(outside), (std::vector<std::string>{"secret", "victim"}));
 }
 
+// A download's files go to the device in batches; each item is answered as it would be alone: a file
+// longer than a block, one missing from the drive, one behind a link.
+TEST_F(AHDrive, ADownloadsFilesGoInBatchesEachItemAnsweredAsAlone) {
+    root.makeFolder("/host/drive/D");
+    root.makeFolder("/var/mobile/down");
+    OBDictionary map;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 45; ++i) {
+        std::string name = "f" + std::to_string(i);
+        std::string text = i == 20 ? std::string(200000, 'b') : "contents of " + name;
+        writeFile(drive + "/D/" + name, text);
+        map.set("D/" + name, OBValue("/var/mobile/down/" + name));
+        expected["/var/mobile/down/" + name] = text;
+    }
+    map.set("D/gone", OBValue("/var/mobile/down/gone"));
+    map.set("Secret", OBValue("/var/mobile/down/secret"));
+    OBDictionary results;
+    std::string text;
+    EXPECT_EQ(TXDownloadFiles(connection, map, {}, &results, &text), TXStatusItemsFailed) << text;
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_EQ(results["D/gone"][TXFileErrorCode].intValue(), TXStatusNotFound);
+    EXPECT_EQ(results["Secret"][TXFileErrorCode].intValue(), TXStatusPermissionDenied);
+    for (const auto& [path, contents] : expected) EXPECT_EQ(readFile(root.path() + path), contents) << path;
+    EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(root.path() + "/var/mobile/down/secret"));
+}
+
 // Two items of one upload batch name the same drive path: each is written and renamed into place in
 // turn, as one at a time, so both succeed and the path holds the later one, whole.
 TEST_F(AHDrive, TwoFilesOfABatchToOnePathAreEachWrittenWhole) {
@@ -436,6 +462,83 @@ TEST(AHOldDevice, ADeviceWithoutBatchesIsServedFileByFile) {
     EXPECT_EQ(opens, 80);
     expectUploaded(drive, expected);
 
+    channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDisconnect)}}, &error);
+    ::shutdown(fd, SHUT_WR);
+    EXPECT_EQ(host.wait(), 0);
+    ::close(fd);
+}
+
+// A device from before batch writes answers a WriteFiles as any operation it does not know: the host
+// serves that download's files one by one, and the session's later downloads too.
+TEST(AHOldDevice, ADeviceWithoutBatchWritesGetsItsDownloadsFileByFile) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive/D");
+    root.makeFolder("/var/mobile/down");
+    OBDictionary map;
+    std::set<std::string> devicePaths;
+    for (int i = 0; i < 30; ++i) {
+        std::string name = "f" + std::to_string(i);
+        writeFile(drive + "/" + name, i == 3 ? std::string(100000, 'x') : "contents of " + name);
+        map.set("D/" + name, OBValue("/var/mobile/down/" + name));
+        devicePaths.insert("/var/mobile/down/" + name);
+    }
+    std::string error;
+    int listener = TXSocket::listenOnLoopback(0, &error);
+    ASSERT_GE(listener, 0) << error;
+    OBTestProcess host({kHost, "--connect", "127.0.0.1:" + std::to_string(TXSocket::boundPort(listener)), "--drive",
+                        root.path() + "/host/drive", "serve"},
+                       root.path() + "/host.out");
+    int fd = TXSocket::acceptOne(listener, &error);
+    ::close(listener);
+    ASSERT_GE(fd, 0) << error;
+    Ref<TXFrameChannel> channel = TXFrameChannel::make(fd);
+    OBDictionary in;
+    ASSERT_EQ(channel->receive(&in, &error), TXFrameChannel::Result::Frame) << error;
+    channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindConnected)},
+                   {std::string(TXWire::LinkVersion), OBValue(TXDeviceLinkVersion)}},
+                  &error);
+    int batches = 0, opens = 0;
+    auto download = [&](int64_t id) -> OBDictionary {
+        std::filesystem::remove_all(root.path() + "/var/mobile/down");
+        std::filesystem::create_directories(root.path() + "/var/mobile/down");
+        Ref<TXDeviceIOSession> io = TXDeviceIOSession::make(nullptr, TXDeviceIOSession::Access::Write, devicePaths);
+        channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDriveRequest)},
+                       {std::string(TXWire::RequestID), OBValue(id)},
+                       {std::string(TXWire::Call), OBValue(TXWire::CallDownloadFiles)},
+                       {std::string(TXWire::PathMap), OBValue(map)}},
+                      &error);
+        OBDictionary reply;
+        while (channel->receive(&in, &error) == TXFrameChannel::Result::Frame) {
+            if (in[TXWire::Kind].string() == TXWire::KindDriveReply) {
+                reply = in;
+                break;
+            }
+            const std::string& op = in[TXWire::Operation].string();
+            if (op == TXWire::OperationWriteFiles) {
+                ++batches;
+                channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDeviceIOReply)},
+                               {std::string(TXWire::Result), OBValue(-1)},
+                               {std::string(TXWire::Errno), OBValue(ENOSYS)}},
+                              &error);
+                continue;
+            }
+            if (op == TXWire::OperationOpen) ++opens;
+            channel->send(io->serve(in), &error);
+        }
+        io->closeLeftovers();
+        for (const auto& [from, to] : map)
+            EXPECT_EQ(readFile(root.path() + to.string()), readFile(root.path() + "/host/drive/" + from.str())) << id;
+        return reply;
+    };
+    OBDictionary reply = download(1);
+    EXPECT_EQ(reply[TXWire::Status].intValue(), 0) << reply[TXWire::ErrorString].stringValue();
+    EXPECT_GE(batches, 1);
+    EXPECT_EQ(opens, 30);
+    int batchesBefore = batches;
+    reply = download(2);
+    EXPECT_EQ(reply[TXWire::Status].intValue(), 0) << reply[TXWire::ErrorString].stringValue();
+    EXPECT_EQ(batches, batchesBefore) << "a refusal is remembered for the session";
+    EXPECT_EQ(opens, 60);
     channel->send({{std::string(TXWire::Kind), OBValue(TXWire::KindDisconnect)}}, &error);
     ::shutdown(fd, SHUT_WR);
     EXPECT_EQ(host.wait(), 0);

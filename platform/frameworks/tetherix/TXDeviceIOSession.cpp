@@ -69,13 +69,16 @@ const TXDeviceIOCallbacks* TXDeviceIOSession::defaultCallbacks() {
 }
 
 Ref<TXDeviceIOSession> TXDeviceIOSession::make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                               std::set<std::string> devicePaths, bool concurrentOpens) {
+                                               std::set<std::string> devicePaths, bool concurrentOpens,
+                                               bool besideCaller) {
     // Each open touches its own file only. The library's own callbacks always allow it.
     size_t limit = 0;
     if (access != Access::None && (concurrentOpens || !callbacks))
         limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaximumOpensAhead);
+    bool onArrival = limit > 0 && (besideCaller || !callbacks);
     // The root is resolved once: the request's opens all lie below the same one.
-    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit));
+    return adopt(new TXDeviceIOSession(callbacks, access, std::move(devicePaths), realPath(OBDeviceRoot::path()), limit,
+                                       onArrival));
 }
 
 struct TXDeviceIOSession::Ahead {
@@ -93,7 +96,7 @@ struct TXDeviceIOSession::Ahead {
 std::shared_ptr<TXDeviceIOSession::Ahead> TXDeviceIOSession::startAhead(const OBDictionary& request) {
     {
         std::lock_guard guard(_aheadLock);
-        if (_running >= _aheadLimit) return nullptr;
+        if (_ended || _running >= _aheadLimit) return nullptr;
         ++_running;
     }
     auto ahead = std::make_shared<Ahead>();
@@ -128,6 +131,7 @@ OBData TXDeviceIOSession::finishAhead(Ahead& ahead, std::string* error) {
 
 void TXDeviceIOSession::waitForAhead() {
     std::unique_lock guard(_aheadLock);
+    _ended = true;
     _aheadDone.wait(guard, [&] { return _running == 0; });
 }
 
@@ -172,11 +176,13 @@ int TXDeviceIOSession::checkFolder(const std::string& folder) const {
 
 bool TXDeviceIOSession::mayServeAhead(const OBDictionary& request) {
     const std::string& op = request[TXWire::Operation].string();
-    return op == TXWire::OperationOpen || op == TXWire::OperationReadFiles;
+    return op == TXWire::OperationOpen || op == TXWire::OperationReadFiles || op == TXWire::OperationWriteFiles;
 }
 
 OBDictionary TXDeviceIOSession::serveAheadWork(const OBDictionary& request) {
-    if (request[TXWire::Operation].string() == TXWire::OperationReadFiles) return readFiles(request);
+    const std::string& op = request[TXWire::Operation].string();
+    if (op == TXWire::OperationReadFiles) return readFiles(request);
+    if (op == TXWire::OperationWriteFiles) return writeFiles(request);
     return open(request);
 }
 
@@ -184,6 +190,7 @@ OBDictionary TXDeviceIOSession::serve(const OBDictionary& request) {
     const std::string& op = request[TXWire::Operation].string();
     if (op == TXWire::OperationOpen) return open(request);
     if (op == TXWire::OperationReadFiles) return readFiles(request);
+    if (op == TXWire::OperationWriteFiles) return writeFiles(request);
     if (op == TXWire::OperationClose || op == TXWire::OperationStat || op == TXWire::OperationRead ||
         op == TXWire::OperationWrite)
         return withDescriptor(request, op);
@@ -200,6 +207,32 @@ OBDictionary TXDeviceIOSession::open(const OBDictionary& request) {
     if (const OBValue* length = request.find(TXWire::Length)) readAhead(fd, *length, &out);
     else if (const OBValue* data = request.find(TXWire::Data); data && data->isData())
         writeAhead(fd, data->data(), request[TXWire::End].boolValue(), &out);
+    return out;
+}
+
+// Each file as an Open with its bytes answers it; with TXEnd the bytes are each file whole, and a
+// file that took them all is closed here, so a small download costs the host no exchange of its own.
+OBDictionary TXDeviceIOSession::writeFiles(const OBDictionary& request) {
+    const OBValue& files = request[TXWire::Files];
+    if (!files.isArray() || files.count() == 0 || files.count() > TXWire::MaximumBatchFiles) return reply(-1, EINVAL);
+    const bool whole = request[TXWire::End].boolValue();
+    OBArray answers;
+    answers.reserve(files.count());
+    for (const OBValue& file : files.array()) {
+        const OBValue& path = file[TXWire::Path];
+        const OBValue& data = file[TXWire::Data];
+        OBDictionary one;
+        if (!path.isString() || !data.isData()) {
+            one = reply(-1, EINVAL);
+        } else if (int fd = openChecked(path.string(), int(file[TXWire::Flags].longLongValue()),
+                                        mode_t(file[TXWire::Mode].longLongValue()), &one);
+                   fd >= 0) {
+            writeAhead(fd, data.data(), whole, &one);
+        }
+        answers.push_back(OBValue(std::move(one)));
+    }
+    OBDictionary out = reply(int64_t(answers.size()), 0);
+    out.set(std::string(TXWire::Files), OBValue(std::move(answers)));
     return out;
 }
 

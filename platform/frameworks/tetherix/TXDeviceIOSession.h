@@ -8,7 +8,7 @@
 // when the request ends.
 //
 // A transfer's opens (with the bytes read or written with them, and the batches
-// of an upload's opens that ReadFiles frames carry) may be served
+// of opens that ReadFiles and WriteFiles frames carry) may be served
 // ahead of their turn, side by side on a few threads (as many as the cores, at
 // most eight), when the callbacks allow it: the replies still go in the order
 // the host sent the frames.
@@ -35,9 +35,13 @@ public:
     static constexpr size_t kMaximumOpensAhead = 8;
 
     // Null callbacks: the library opens the device files itself. With `concurrentOpens` the
-    // callbacks may open and read different files on several threads at once.
+    // callbacks may open and read different files on several threads at once, and with `besideCaller`
+    // also while the caller's thread does other work.
     static Ref<TXDeviceIOSession> make(const TXDeviceIOCallbacks* callbacks, Access access,
-                                       std::set<std::string> devicePaths, bool concurrentOpens = false);
+                                       std::set<std::string> devicePaths, bool concurrentOpens = false,
+                                       bool besideCaller = false);
+    // Whether the opens may start as their frames arrive, before the caller waits for the request.
+    bool startsOnArrival() const noexcept { return _onArrival; }
 
     // Answers one DeviceIO frame with its DeviceIOReply frame.
     OBDictionary serve(const OBDictionary& request);
@@ -51,7 +55,7 @@ public:
     // (empty, with the error, when it could not be encoded); work no thread took yet is done here.
     OBData finishAhead(Ahead& ahead, std::string* error);
     // Called when the request ends, while the callbacks' context still lives: waits for the
-    // work started ahead, then closes what the host left open.
+    // work started ahead (and starts no more), then closes what the host left open.
     void closeLeftovers();
 
     // 0 when the host may open the path so, with the flags the callback gets; else the errno refusing it.
@@ -62,18 +66,21 @@ public:
 
 private:
     TXDeviceIOSession(const TXDeviceIOCallbacks* callbacks, Access access, std::set<std::string> paths,
-                      std::string root, size_t aheadLimit)
+                      std::string root, size_t aheadLimit, bool onArrival)
         : _callbacks(callbacks ? *callbacks : *defaultCallbacks()),
           _access(access),
           _paths(std::move(paths)),
           _root(std::move(root)),
-          _aheadLimit(aheadLimit) {}
+          _aheadLimit(aheadLimit),
+          _onArrival(onArrival) {}
 
     OBDictionary open(const OBDictionary& request);
     // Checks and opens one device file: its descriptor with *reply the open's answer, or -1 with the refusal.
     int openChecked(const std::string& path, int flags, mode_t mode, OBDictionary* reply);
     // A ReadFiles frame: many opens of an upload, each read ahead, in one reply.
     OBDictionary readFiles(const OBDictionary& request);
+    // A WriteFiles frame: many opens of a download, each written ahead, in one reply.
+    OBDictionary writeFiles(const OBDictionary& request);
     // Closes and forgets a descriptor under the open lock; -1 with *err on failure.
     int closeDescriptor(int fd, int* err);
     OBDictionary serveAheadWork(const OBDictionary& request);
@@ -99,9 +106,11 @@ private:
     std::mutex _openLock;
     std::set<int> _open;
     size_t _aheadLimit;
+    bool _onArrival;
     std::mutex _aheadLock;
     std::condition_variable _aheadDone;
     size_t _running = 0;
+    bool _ended = false;  // the request is over: no more work starts
     // Folders found inside the root this request, by host path, with the directory each led to: a
     // transfer's thousands of files in a few folders resolve each folder once, then stat it to see that it
     // still leads to that directory (the host's frames cannot move folders).

@@ -148,12 +148,28 @@ void TXDeviceLinkConnection::push(Event event) {
     Ref<OBRunLoopSource> source;
     {
         std::lock_guard lock(_lock);
+        if (event.kind == Event::Kind::Frame) noteArrival(event);
         _inbox.push_back(std::move(event));
         source = _source;  // gone once the connection is closed
     }
     if (!source) return;
     source->signal();
     _runLoop->wakeUp();
+}
+
+// Work that waited for the connection's thread to come to the request would wait behind whatever that
+// thread does meanwhile (the next request's preparation): a session that allows it starts it now.
+void TXDeviceLinkConnection::noteArrival(Event& event) {
+    const std::string& kind = kindOf(event.frame);
+    if (kind == TXWire::KindDriveReply) {
+        const int64_t id = event.frame[TXWire::RequestID].longLongValue();
+        while (!_arriving.empty() && _arriving.front().first <= id) _arriving.pop_front();
+        return;
+    }
+    if (kind != TXWire::KindDeviceIO || _arriving.empty()) return;
+    TXDeviceIOSession* io = _arriving.front().second.get();
+    if (io && io->startsOnArrival() && TXDeviceIOSession::mayServeAhead(event.frame))
+        event.ahead = io->startAhead(event.frame);
 }
 
 void TXDeviceLinkConnection::perform() {
@@ -195,6 +211,10 @@ void TXDeviceLinkConnection::endRequest(Pending& pending) {
 }
 
 void TXDeviceLinkConnection::loseRequests(const std::string& text) {
+    {
+        std::lock_guard lock(_lock);
+        _arriving.clear();
+    }
     for (Pending& pending : _pending) {
         if (pending.answered || pending.lost) continue;
         pending.lost = true;
@@ -394,6 +414,7 @@ void TXDeviceLinkConnection::close() {
         std::lock_guard lock(_lock);
         source = std::move(_source);
         _inbox.clear();
+        _arriving.clear();
     }
     if (source) {
         source->invalidate();
@@ -438,8 +459,15 @@ int TXDeviceLinkConnection::sendDriveRequest(OBDictionary request, TXDeviceIOSes
     int64_t id = ++_nextRequestID;
     request.set(std::string(TXWire::Kind), OBValue(TXWire::KindDriveRequest));
     request.set(std::string(TXWire::RequestID), OBValue(id));
+    {
+        // Before it goes: the host's first device I/O for it may arrive before the send returns.
+        std::lock_guard lock(_lock);
+        _arriving.emplace_back(id, Ref<TXDeviceIOSession>(io));
+    }
     std::string error;
     if (!_channel->send(request, &error)) {
+        std::lock_guard lock(_lock);
+        std::erase_if(_arriving, [id](const auto& entry) { return entry.first == id; });
         setText(errorText, error);
         return TXStatusNotConnected;
     }

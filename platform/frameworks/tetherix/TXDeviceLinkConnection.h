@@ -6,7 +6,8 @@
 // host answers, serving the host's device I/O requests meanwhile; the host's
 // messages that arrive during the wait stay in the inbox, in order. A request
 // may be sent before the one before it is answered: the host serves them in
-// the order sent, so device I/O belongs to the oldest request not yet answered.
+// the order sent, so device I/O belongs to the oldest request not yet answered. When that
+// request's session allows it, the reader starts its opens as they arrive.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class OBDispatchQueue;
 class OBDispatchSource;
@@ -72,6 +74,9 @@ private:
     void startReading();
     void readerFired();
     void push(Event event);
+    // With the inbox locked, as a frame arrives: a reply ends its request's arrivals, and a device I/O of
+    // the oldest request still arriving starts its work now when that request's session allows it.
+    void noteArrival(Event& event);
     void perform();
     void serviceWait();
     // The oldest request the host has not answered yet (whose device I/O comes now), or null.
@@ -103,6 +108,9 @@ private:
 
     std::mutex _lock;
     std::deque<Event> _inbox;
+    // Under _lock: the requests sent whose replies have not arrived yet, oldest first. The host serves
+    // them in order, so a device I/O frame belongs to the first of them.
+    std::deque<std::pair<int64_t, Ref<TXDeviceIOSession>>> _arriving;
 
     bool _awaitingLink = false;
     int64_t _nextRequestID = 0;

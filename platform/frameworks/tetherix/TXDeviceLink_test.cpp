@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -518,6 +521,59 @@ TEST(TXDeviceLink, ABatchReadOpensManyFilesInOneExchangeAndClosesThoseReadToThei
     for (const auto& f : huges) EXPECT_FALSE(f.ahead.end);
 }
 
+TEST(TXDeviceLink, ABatchWriteOpensAndWritesManyFilesInOneExchangeAndClosesThoseWrittenWhole) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    writeDeviceFile("/var/mobile/elsewhere", "kept");
+    std::vector<TXHostDeviceIO::FileToWrite> files;
+    std::vector<size_t> offered;
+    OBDictionary map;
+    for (int i = 0; i < 12; ++i) {
+        std::string path = "/var/mobile/down/f" + std::to_string(i);
+        files.push_back({path, O_WRONLY | O_CREAT | O_TRUNC, 0644, OBData::fromString("file " + std::to_string(i))});
+        map.set("B/f" + std::to_string(i), OBValue(path));
+    }
+    files[4].devicePath = "/var/mobile/elsewhere";  // not named by the request
+    files[7].flags = O_RDONLY;                       // a download writes
+    for (const auto& f : files) offered.push_back(f.bytes.length());
+
+    TXTestLink link;
+    ScriptedDrive drive;
+    std::vector<TXHostDeviceIO::WrittenFile> written, none;
+    bool served = false, tooManyServed = true;
+    int tooManyErrno = 0;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        TXHostDeviceIO::Ticket a = io.startWriteFiles(files);
+        std::vector<TXHostDeviceIO::FileToWrite> many(TXWire::MaximumBatchFiles + 1, files[0]);
+        TXHostDeviceIO::Ticket b = io.startWriteFiles(many);
+        served = io.finishWriteFiles(a, offered, &written);
+        tooManyServed = io.finishWriteFiles(b, std::vector<size_t>(many.size(), offered[0]), &none);
+        tooManyErrno = io.lastErrno();
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+    EXPECT_EQ(TXDownloadFiles(link.connection, map, {}, nullptr, nullptr), 0);
+
+    ASSERT_TRUE(served);
+    EXPECT_FALSE(tooManyServed);
+    EXPECT_EQ(tooManyErrno, EINVAL);
+    ASSERT_EQ(written.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4 || i == 7) {
+            EXPECT_EQ(written[i].fd, -1);
+            EXPECT_EQ(written[i].openErrno, EACCES);
+            continue;
+        }
+        EXPECT_GE(written[i].fd, 0);
+        EXPECT_EQ(written[i].written, offered[i]);
+        EXPECT_TRUE(written[i].closed);
+        EXPECT_EQ(written[i].closeErrno, 0);
+        EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath(files[i].devicePath))->toString(),
+                  "file " + std::to_string(i));
+    }
+    EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath("/var/mobile/elsewhere"))->toString(), "kept");
+}
+
 namespace {
 
 // Device I/O through a record of the caller's that takes at most three bytes per
@@ -645,6 +701,75 @@ TEST(TXDeviceLink, AnUploadsOpensRunSideBySideOnlyWhenTheCallbacksAllowAndAnswer
         }
         EXPECT_LE(io.most, int(TXDeviceIOSession::kMaximumOpensAhead));
     }
+}
+
+namespace {
+
+// Device I/O through plain descriptors that counts the files closed, for a test to wait on.
+struct CountedCloses {
+    std::mutex lock;
+    std::condition_variable changed;
+    int closed = 0;
+    TXDeviceIOCallbacks record{
+        [](void*, const char* path, int flags, mode_t mode) {
+            return ::open(OBDeviceRoot::hostPath(path).c_str(), flags, mode);
+        },
+        [](void* c, int fd) {
+            auto* self = static_cast<CountedCloses*>(c);
+            int r = ::close(fd);
+            std::lock_guard guard(self->lock);
+            ++self->closed;
+            self->changed.notify_all();
+            return r;
+        },
+        [](void*, int fd, struct stat* st) { return ::fstat(fd, st); },
+        [](void*, int fd, void* b, size_t n) { return ::read(fd, b, n); },
+        [](void*, int fd, const void* b, size_t n) { return ::write(fd, b, n); },
+        this};
+    OBDictionary options() const {
+        return OBDictionary{{std::string(TXDeviceIOCallbacksKey), OBValue(uint64_t(uintptr_t(&record)))},
+                            {std::string(TXDeviceIOConcurrentOpensKey), OBValue(true)},
+                            {std::string(TXDeviceIOOpensBesideCallerKey), OBValue(true)}};
+    }
+    bool waitForClosed(int count) {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(20), [&] { return closed >= count; });
+    }
+};
+
+}  // namespace
+
+// Callbacks that may run beside the caller get a request's opens as they arrive: the files of a download
+// sent ahead are written while the caller does other work, before it waits for the answer.
+TEST(TXDeviceLink, TheOpensOfARequestSentAheadStartAsTheyArriveWhenTheCallbacksMayRunBesideTheCaller) {
+    OBTemporaryDeviceRoot root;
+    OBFileManager::defaultManager()->createDirectoryAtPath(OBDeviceRoot::hostPath("/var/mobile/down"), true);
+    constexpr int kFiles = 10;
+    OBDictionary map;
+    std::vector<TXHostDeviceIO::FileToWrite> files;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string path = "/var/mobile/down/f" + std::to_string(i);
+        map.set("B/f" + std::to_string(i), OBValue(path));
+        files.push_back({path, O_WRONLY | O_CREAT | O_TRUNC, 0644, OBData::fromString("file " + std::to_string(i))});
+    }
+    TXTestLink link;
+    ScriptedDrive drive;
+    bool served = false;
+    drive.during = [&](const OBDictionary&, TXHostDeviceIO& io) {
+        std::vector<TXHostDeviceIO::WrittenFile> written;
+        served = io.finishWriteFiles(io.startWriteFiles(files), std::vector<size_t>(kFiles, 6), &written);
+    };
+    link.start([&](TXHostConnection& c) { serveUntilEnd(c, drive); });
+    CountedCloses io;
+    TXDriveTicket ticket = 0;
+    ASSERT_EQ(TXSendDownloadFiles(link.connection, map, io.options(), &ticket, nullptr), 0);
+    // This thread turns no run loop until the files are written.
+    EXPECT_TRUE(io.waitForClosed(kFiles));
+    EXPECT_EQ(TXFinishDownloadFiles(link.connection, ticket, nullptr, nullptr), 0);
+    EXPECT_TRUE(served);
+    for (const auto& f : files)
+        EXPECT_EQ(OBData::dataWithContentsOfFile(OBDeviceRoot::hostPath(f.devicePath))->toString(),
+                  f.bytes.toString());
 }
 
 TEST(TXDeviceLink, TheHostReachesOnlyTheDeviceFilesTheRequestNamesInTheWayItAllows) {

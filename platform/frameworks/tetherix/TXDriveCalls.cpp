@@ -31,7 +31,8 @@ int noConnection(std::string* errorText) {
 
 Ref<TXDeviceIOSession> sessionFor(const OBDictionary& options, Access access, std::set<std::string> devicePaths) {
     return TXDeviceIOSession::make(callbacksIn(options), access, std::move(devicePaths),
-                                   options[TXDeviceIOConcurrentOpensKey].boolValue());
+                                   options[TXDeviceIOConcurrentOpensKey].boolValue(),
+                                   options[TXDeviceIOOpensBesideCallerKey].boolValue());
 }
 
 int perform(TXDeviceLinkConnectionRef c, OBDictionary frame, const OBDictionary& options, Access access,

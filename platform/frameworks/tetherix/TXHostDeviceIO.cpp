@@ -153,6 +153,51 @@ bool TXHostDeviceIO::finishReadFiles(Ticket ticket, size_t count, size_t length,
     return true;
 }
 
+TXHostDeviceIO::Ticket TXHostDeviceIO::startWriteFiles(const std::vector<FileToWrite>& files) {
+    OBDictionary r = ioRequest(TXWire::OperationWriteFiles);
+    OBArray entries;
+    entries.reserve(files.size());
+    for (const FileToWrite& file : files)
+        entries.push_back(OBValue(OBDictionary{{std::string(TXWire::Path), OBValue(file.devicePath)},
+                                               {std::string(TXWire::Flags), OBValue(file.flags)},
+                                               {std::string(TXWire::Mode), OBValue(int(file.mode))},
+                                               {std::string(TXWire::Data), OBValue(file.bytes)}}));
+    r.set(std::string(TXWire::Files), OBValue(std::move(entries)));
+    r.set(std::string(TXWire::End), OBValue(true));
+    return send(r);
+}
+
+bool TXHostDeviceIO::finishWriteFiles(Ticket ticket, const std::vector<size_t>& offered,
+                                      std::vector<WrittenFile>* files) {
+    OBDictionary reply;
+    if (take(ticket, &reply) < 0) return false;
+    const OBValue& answers = reply[TXWire::Files];
+    if (!answers.isArray() || answers.count() != offered.size()) return breakExchange();
+    files->assign(offered.size(), WrittenFile());
+    for (size_t i = 0; i < offered.size(); ++i) {
+        const OBValue& answer = answers.array()[i];
+        if (!answer.isDictionary()) return breakExchange();
+        const OBDictionary& one = answer.dictionary();
+        WrittenFile& file = (*files)[i];
+        file.fd = int(one[TXWire::Result].longLongValue());
+        if (file.fd < 0) {
+            file.fd = -1;
+            file.openErrno = one[TXWire::Errno].intValue();
+            if (file.openErrno == 0) file.openErrno = EIO;
+            continue;
+        }
+        uint64_t taken = one[TXWire::Written].unsignedLongLongValue();
+        bool shut = one[TXWire::Closed].boolValue() || one.contains(TXWire::CloseErrno);
+        // A device closes only a file it took whole.
+        if (taken > offered[i] || (shut && taken != offered[i])) return breakExchange();
+        file.written = size_t(taken);
+        file.writeErrno = one[TXWire::WriteErrno].intValue();
+        file.closed = shut;
+        file.closeErrno = one[TXWire::CloseErrno].intValue();
+    }
+    return true;
+}
+
 int TXHostDeviceIO::openReading(const std::string& devicePath, size_t length, ReadAhead* ahead) {
     return finishOpenReading(startOpenReading(devicePath, length), length, ahead);
 }

@@ -77,6 +77,28 @@ public:
     // False when the device refused the batch whole (lastErrno ENOSYS from a device that does not
     // know batches: serve the files one by one) or the link broke.
     bool finishReadFiles(Ticket ticket, size_t count, size_t length, std::vector<BatchFile>* files);
+    // Many whole files of a download opened and written in one exchange (at most
+    // TXWire::MaximumBatchFiles). Each file's answer: *fd its descriptor (-1 when the open failed, with
+    // *openErrno), how many bytes the device took and why it took no more, and whether it closed the
+    // file itself, or why that close failed. A file the device left open is written on and closed as usual.
+    struct FileToWrite {
+        std::string devicePath;
+        int flags = 0;
+        mode_t mode = 0;
+        OBData bytes;
+    };
+    struct WrittenFile {
+        int fd = -1;
+        int openErrno = 0;
+        size_t written = 0;
+        int writeErrno = 0;
+        bool closed = false;
+        int closeErrno = 0;
+    };
+    Ticket startWriteFiles(const std::vector<FileToWrite>& files);
+    // False when the device refused the batch whole (lastErrno ENOSYS from a device that does not
+    // know it: serve the files one by one) or the link broke. `offered` is each file's length.
+    bool finishWriteFiles(Ticket ticket, const std::vector<size_t>& offered, std::vector<WrittenFile>* files);
     Ticket startClose(int fd);
     int finishClose(Ticket ticket);
     // Takes every reply still owed, so none is left on the link when the request is answered.

@@ -26,6 +26,15 @@
 // TXCloseErrno when its close failed). A device without the kind answers the frame
 // -1 ENOSYS, as for any operation it does not know, and the host serves the files one
 // by one.
+//
+// WriteFiles {TXFiles, TXEnd} opens and writes many files of a download in one exchange:
+// each entry of TXFiles (TXPath, TXFlags, TXMode, TXData) is checked, opened and written
+// as an Open with TXData would be, and with TXEnd each file's bytes are all of it, so a
+// file written whole is closed by the device (TXClosed, or TXCloseErrno). The reply's
+// TXFiles holds one answer per file, in order (TXResult, TXErrno, TXWritten,
+// TXWriteErrno, TXClosed, TXCloseErrno, as an Open answers). A device that answers no
+// close leaves the closes to the host; one without the kind answers -1 ENOSYS, and the
+// host serves the files one by one.
 //   device → host   Progress {TXPercentage, TXSize}
 
 #include <string_view>
@@ -82,6 +91,7 @@ inline constexpr std::string_view OperationStat = "Stat";
 inline constexpr std::string_view OperationRead = "Read";
 inline constexpr std::string_view OperationWrite = "Write";
 inline constexpr std::string_view OperationReadFiles = "ReadFiles";
+inline constexpr std::string_view OperationWriteFiles = "WriteFiles";
 inline constexpr std::string_view Flags = "TXFlags";
 inline constexpr std::string_view Mode = "TXMode";
 inline constexpr std::string_view Descriptor = "TXDescriptor";
@@ -103,7 +113,7 @@ inline constexpr std::string_view CloseErrno = "TXCloseErrno";
 
 // The most a device I/O read moves in one reply.
 inline constexpr size_t MaximumIOLength = 1 << 20;
-// The most files one ReadFiles names, so its reply stays far below the longest frame.
+// The most files one ReadFiles or WriteFiles names, so its reply stays far below the longest frame.
 inline constexpr size_t MaximumBatchFiles = 32;
 // The most one ReadFiles reply reads ahead in all: each file's first read is at most its share.
 inline constexpr size_t MaximumBatchBytes = size_t(4) << 20;

@@ -42,6 +42,10 @@ inline constexpr std::string_view TXDeviceIOCallbacksKey = "TXDeviceIOCallbacks"
 // Options: true when the record's callbacks may open, read and write different files on several
 // threads at once, so a transfer's opens are served side by side (the library's own always may).
 inline constexpr std::string_view TXDeviceIOConcurrentOpensKey = "TXDeviceIOConcurrentOpens";
+// Options: true (with TXDeviceIOConcurrentOpensKey) when the callbacks may also run while the caller's
+// thread does other work, before it waits for the request's answer: the opens of a request sent ahead
+// then start as their frames arrive, not once the caller waits for it (the library's own always may).
+inline constexpr std::string_view TXDeviceIOOpensBesideCallerKey = "TXDeviceIOOpensBesideCaller";
 // Per-item results: item path → { TXFileErrorCode: status, TXFileErrorString: text }.
 inline constexpr std::string_view TXFileErrorCode = "TXFileErrorCode";
 inline constexpr std::string_view TXFileErrorString = "TXFileErrorString";
