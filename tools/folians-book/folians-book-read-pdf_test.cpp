@@ -257,8 +257,8 @@ TEST_F(FoliansBookReadPdf, WithTheScreenReaderThePageReadsLineByLineAndAScrollTu
 }
 
 // The PDF commands run in folians-book-pdf, which holds them whole: beside folians-book alone (no reader program)
-// they answer as the reader program does, byte for byte, while a PDF read with the screen reader and any other
-// book's command still ask for folians-book-reader.
+// they answer as the reader program does, byte for byte, while a PDF read with the screen reader, a command given
+// the textbook plug-in's --textbook and any other book's command still ask for folians-book-reader.
 TEST_F(FoliansBookReadPdf, PdfCommandsRunInThePdfProgramAsInTheReaderProgram) {
     const std::string tool = FOLIANS_BOOK_TOOL, bin = tool.substr(0, tool.find_last_of('/'));
     const std::string alone = root.makeFolder("/work/alone");
@@ -302,7 +302,8 @@ TEST_F(FoliansBookReadPdf, PdfCommandsRunInThePdfProgramAsInTheReaderProgram) {
     ASSERT_EQ(thumbnails.status, 0) << thumbnails.err;
     EXPECT_EQ(json(thumbnails.out)["files"].count(), 4u) << thumbnails.out;
 
-    for (const std::string& args : {"read '" + book + "' --page 1 --accessibility", "open '" + book + "' --chapter 0",
+    for (const std::string& args : {"read '" + book + "' --page 1 --accessibility", "info '" + book + "' --textbook",
+                                    "open '" + book + "' --chapter 0",
                                     "thumbnails '" + tmp + "/book.epub' --size 60,80 --dir '" + dir + "'"}) {
         ToolRun r = runTool(inAlone, args, tmp, "reader");
         EXPECT_EQ(r.status, 1) << args;

@@ -350,10 +350,11 @@ bool hasWord(const std::vector<std::string>& args, std::string_view word) {
 
 // Whether folians-book-pdf holds the whole command: read, drive, info, paginate and thumbnails of a PDF.
 // A PDF's read with --accessibility stays with folians-book-reader, which holds the screen reader and the
-// categories its start-up installs; search (the text index's search over the paginated book), open,
-// annotate and resource, of any book, stay there too.
+// categories its start-up installs, and so does a command given --textbook (the textbook plug-in's, which
+// answers info's); search (the text index's search over the paginated book), open, annotate and resource,
+// of any book, stay there too.
 bool runsInPdfProgram(const std::string& command, const std::vector<std::string>& args) {
-    if (!foliansBookNamesPdf(args)) return false;
+    if (!foliansBookNamesPdf(args) || hasWord(args, "--textbook")) return false;
     if (command == "read") return !hasWord(args, "--accessibility");
     return command == "drive" || command == "info" || command == "paginate" || command == "thumbnails";
 }
@@ -367,8 +368,8 @@ int main(int argc, char** argv) {
     if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
-    // A fixed-layout book's thumbnails and a textbook package's info are the reader's.
-    if (command == "thumbnails" || (command == "info" && namesTextbookPackage(args)))
+    // A fixed-layout book's thumbnails, a textbook package's info and the rest of a PDF's are the reader's.
+    if (command == "thumbnails" || (command == "info" && (foliansBookNamesPdf(args) || namesTextbookPackage(args))))
         return runCommandProgram(kReaderProgram, argv);
     foliansBookBeginProgram();
     std::string problem;
