@@ -44,6 +44,11 @@ GFPDFPageViewDelegate* GFPDFPageView::delegate() const {
     return held ? held.view : nullptr;
 }
 
+void GFPDFPageView::setBackingColor(Ref<GFColor> color) {
+    _backingColor = std::move(color);
+    setNeedsDisplay();
+}
+
 void GFPDFPageView::setCurrentSelection(Ref<GFPDFSelection> selection) {
     if (selection && selection->page() != _page) selection = nullptr;
     if (selection == _selection || (selection && _selection && selection->isEqual(_selection.get()))) return;
@@ -102,6 +107,10 @@ void GFPDFPageView::impl_drawRect(GFRect) {
     if (!c || !_page) return;
     GFRect b = bounds();
     c->saveGState();
+    if (_backingColor) {
+        c->setFillColor(_backingColor);
+        c->fillRect(b);
+    }
     // Into a y-up space over the bounds, where the page is fitted.
     c->translateCTM(b.origin.x, b.origin.y + b.size.height);
     c->scaleCTM(1, -1);

@@ -3,6 +3,7 @@
 // text selection (a drag selects) and the search highlights, and owns the
 // annotation controller of the page.
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFColor.h"
 #include "platform/pdf/GFPDFPage.h"
 #include "platform/pdf/GFPDFPageViewDelegate.h"
 #include "platform/ui/UXView.h"
@@ -25,6 +26,10 @@ public:
     void setPage(Ref<GFPDFViewPage> page);
     GFPDFBox displayBox() const noexcept { return _box; }
     void setDisplayBox(GFPDFBox box);
+    // What the bounds are filled with before the page is fitted into them: an opaque view's backing store
+    // would otherwise show its cleared black beside a page of another shape.
+    const Ref<GFColor>& backingColor() const noexcept { return _backingColor; }
+    void setBackingColor(Ref<GFColor> color);
 
     GFPDFPageViewDelegate* delegate() const;
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
@@ -59,6 +64,7 @@ private:
 
     Ref<GFPDFViewPage> _page;
     GFPDFBox _box = GFPDFBox::Crop;
+    Ref<GFColor> _backingColor;
     Ref<GFPDFSelection> _selection;
     std::vector<Ref<GFPDFSelection>> _searchHighlights;
     Ref<GFPDFAnnotationController> _annotations;

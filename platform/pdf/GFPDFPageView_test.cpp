@@ -113,6 +113,19 @@ TEST_F(GFPDFPageViewTest, ThePageItsDelegateAndPageSpaceAnswerByName) {
     EXPECT_NEAR(back.x, 72, 1e-6);
 }
 
+TEST_F(GFPDFPageViewTest, ItsBackingColourFillsTheBoundsBesideAPageOfAnotherShape) {
+    auto view = show("outline");  // a 612 x 792 page fitted into 320 x 480: bands above and below it
+    view->setOpaque(true);
+    view->setBackingColor(GFColor::makeRGB(1, 0, 0));
+    auto shown = render(view.get());
+    for (size_t y : {2, 477}) {
+        GFPixel band = shown->pixelAt(160, y);
+        EXPECT_EQ(band.red, 255) << y;
+        EXPECT_EQ(band.green, 0) << y;
+    }
+    EXPECT_EQ(shown->pixelAt(160, 240).green, 255);  // the page's own paper
+}
+
 TEST_F(GFPDFPageViewTest, SearchHighlightsShowAndClear) {
     auto view = show("outline");
     auto matches = document->findString("fox");

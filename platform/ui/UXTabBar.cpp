@@ -6,6 +6,8 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTouch.h"
 
+#include <algorithm>
+
 OB_REGISTERS(UXTabBarButton);
 OB_REGISTERS(UXTabBar);
 
@@ -104,7 +106,7 @@ void UXTabBar::impl_layoutSubviews() {
     GFFloat w = _buttons.empty() ? 0 : b.size.width / GFFloat(_buttons.size());
     Ref<UXColor> unselected = _unselectedTint ? _unselectedTint : UXColor::colorWithWhite_alpha(0.57, 1);
     for (size_t i = 0; i < _buttons.size(); ++i) {
-        _buttons[i]->setFrame({{w * GFFloat(i), 0}, {w, b.size.height}});
+        _buttons[i]->setFrame({{w * GFFloat(i), 0}, {w, std::min(b.size.height, height)}});
         _buttons[i]->show(_items[i].get(), _selected.refersTo(_items[i].get()), tintColor(), unselected);
     }
 }

@@ -301,8 +301,9 @@ void UXTabBarController::impl_loadView() {
 
 void UXTabBarController::impl_viewWillLayoutSubviews() {
     GFRect b = view()->bounds();
+    // The bar's background reaches the screen's edge below its items, so nothing shows through beneath them.
     GFFloat bottom = view()->safeAreaInsets().bottom;
-    _tabBar->setFrame({{0, b.size.height - bottom - UXTabBar::height}, {b.size.width, UXTabBar::height}});
+    _tabBar->setFrame({{0, b.size.height - bottom - UXTabBar::height}, {b.size.width, UXTabBar::height + bottom}});
 }
 
 void UXTabBarController::impl_viewWillAppear(bool animated) {

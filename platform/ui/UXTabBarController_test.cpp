@@ -8,6 +8,7 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTableViewController.h"
+#include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXTestingControllers.h"
@@ -100,6 +101,28 @@ TEST_F(UXTabBarControllerTest, EveryControllerIsAChildAndTheFirstShows) {
     EXPECT_EQ(tabs->tabBar()->items().size(), 3u);
     EXPECT_EQ(tabs->tabBar()->selectedItem(), a->tabBarItem());
     EXPECT_EQ(tabs->tabBar()->frame().origin.y + UXTabBar::height, 480 - tabs->view()->safeAreaInsets().bottom);
+}
+
+// Under a home indicator the bar's background reaches the screen's bottom edge; its items keep the bar's height.
+TEST_F(UXTabBarControllerTest, OnAPhoneWithAHomeIndicatorTheBarReachesTheBottomEdge) {
+    Ref<UXWindow> full = makeVisibleWindow({375, 812});
+    Ref<UXTabBarController> phoneTabs = UXTabBarController::make();
+    phoneTabs->setViewControllers({UXLoggingController::make("x", &log), UXLoggingController::make("y", &log)});
+    full->setRootViewController(phoneTabs.get());
+    full->layoutIfNeeded();
+    ASSERT_EQ(phoneTabs->view()->safeAreaInsets().bottom, 34);
+    const GFRect bar = phoneTabs->tabBar()->frame();
+    EXPECT_EQ(bar.origin.y, 812 - 34 - UXTabBar::height);
+    EXPECT_EQ(GFRectGetMaxY(bar), 812);
+    for (const Ref<UXView>& button : phoneTabs->tabBar()->subviews()) {
+        if (!dynamic_cast<UXTabBarButton*>(button.get())) continue;
+        EXPECT_EQ(button->frame().origin.y, 0);
+        EXPECT_EQ(button->frame().size.height, UXTabBar::height);
+    }
+    Ref<UXTouchDriver> touches = UXTouchDriver::driverForWindow(full.get());
+    touches->tap({375 * 3 / 4.0, bar.origin.y + UXTabBar::height / 2});
+    EXPECT_EQ(phoneTabs->selectedIndex(), 1);
+    full->setHidden(true);
 }
 
 TEST_F(UXTabBarControllerTest, ATapSelectsUnlessTheDelegateRefuses) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,21 @@ inline double correlation(const std::vector<double>& a, const std::vector<double
         bb += (b[i] - mb) * (b[i] - mb);
     }
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The rows [top, top + height) of a page's frame at y of height h that none of the reader's bars shown over it
+// ("controls": frames across the window) covers.
+struct ClearRows {
+    size_t top, height;
+};
+inline ClearRows rowsClearOfBars(const OBValue& controls, size_t y, size_t h) {
+    double top = double(y), bottom = double(y + h);
+    for (const OBValue& bar : controls.array()) {
+        const double by = bar[1].doubleValue(), bh = bar[3].doubleValue();
+        if (by + bh / 2 < double(y) + double(h) / 2) top = std::max(top, std::ceil(by + bh));
+        else bottom = std::min(bottom, std::floor(by));
+    }
+    return {size_t(top), bottom > top ? size_t(bottom - top) : 0};
 }
 
 // The largest difference of two drawings' grey levels: for pages with next to no ink, where a correlation

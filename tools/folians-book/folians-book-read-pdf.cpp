@@ -114,9 +114,6 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
         return std::nullopt;
     }
     run.window->setRootViewController(run.reader.get());
-    // Until pagination has counted the pages, the document's count, once the reader shows (as pagination's
-    // count comes): its strip, on a bar still clear, is not made up for a count given before.
-    if (run.reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) run.reader->setPageCount(run.pageCount);
     run.window->layoutIfNeeded();
     return run;
 }
@@ -165,13 +162,12 @@ int readPdf(const PdfReadOptions& o, FoliansBookPdfScreenReaderMaker makeScreenR
         if (!GFRectIsNull(bounds)) frame = view->convertRect_toView(view->convertRectFromPage(bounds), nullptr);
     }
     if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
-    const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
-                                              OBValue(double(frame.size.width)), OBValue(double(frame.size.height))});
     OBValue out = OBValue::dictionary({{"ordinal", page->ordinal()},
                                        {"pageOffset", page->pageOffset()},
                                        {"page", page->pageOffset() + 1},
                                        {"text", text},
-                                       {"pageFrame", pageFrame}});
+                                       {"pageFrame", foliansBookFrameValue(frame)},
+                                       {"controls", foliansBookShownBars(run->reader.get())}});
     // A page whose text the PDF layer refused is no empty page: it says so, and why.
     if (!refusal.empty()) {
         out.set("partial", OBValue(true));

@@ -146,13 +146,16 @@ TEST_F(FoliansBookReadPdf, RealManualsLookAndReadAsPdftoppmAndPdftotextSeeThem) 
             const size_t w = size_t(std::lround(f[2].doubleValue())), h = size_t(std::lround(f[3].doubleValue()));
             Ref<GFImage> drawn = GFImage::makeWithContentsOfFile(png);
             ASSERT_TRUE(drawn);
-            const std::vector<double> ours = reduced(*drawn, x, y, w, h);
+            // The reader opens with its bars over the page: what lies between them is compared.
+            const foliansbooktest::ClearRows clear = foliansbooktest::rowsClearOfBars(page["controls"], y, h);
+            ASSERT_GT(clear.height, h / 2) << r.out;
+            const std::vector<double> ours = reduced(*drawn, x, clear.top, w, clear.height);
             auto theirs = [&](int64_t n) {
                 const std::string prefix = tmp + "/poppler";
                 shell("pdftoppm -f " + std::to_string(n) + " -l " + std::to_string(n) + " -scale-to-x " + std::to_string(w) +
                       " -scale-to-y " + std::to_string(h) + " -png -singlefile '" + book + "' '" + prefix + "'");
                 Ref<GFImage> image = GFImage::makeWithContentsOfFile(prefix + ".png");
-                return image ? reduced(*image, 0, 0, w, h) : std::vector<double>();
+                return image ? reduced(*image, 0, clear.top - y, w, clear.height) : std::vector<double>();
             };
             const std::vector<double> reference = theirs(p);
             if (inkedShare(reference) < 0.02) {

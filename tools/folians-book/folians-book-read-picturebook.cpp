@@ -40,11 +40,6 @@ PictureBookReadOptions parseRead(ToolArguments& args) {
 
 Ref<OBError> failure(int64_t code, const std::string& what) { return OBError::make("folians-book", code, what); }
 
-OBValue frameValue(GFRect r) {
-    return OBValue::array({OBValue(double(r.origin.x)), OBValue(double(r.origin.y)), OBValue(double(r.size.width)),
-                           OBValue(double(r.size.height))});
-}
-
 // The shown pages' content controllers, left to right on the screen.
 std::vector<std::pair<int64_t, FLContentViewController*>> shownPages(FLPictureBookViewController* reader) {
     std::vector<std::pair<int64_t, FLContentViewController*>> shown;
@@ -150,13 +145,14 @@ OBDictionary foliansBookPictureBookPages(FoliansBookPictureBookRun& run) {
     for (const auto& [page, content] : shownPages(run.reader.get())) {
         spread.push_back(OBValue(page));
         UXView* view = content && content->isViewLoaded() ? content->view() : nullptr;
-        frames.push_back(view ? frameValue(view->convertRect_toView(view->bounds(), nullptr)) : OBValue());
+        frames.push_back(view ? foliansBookFrameValue(view->convertRect_toView(view->bounds(), nullptr)) : OBValue());
     }
     const OBRange pages = run.reader->currentPages();
     return OBDictionary{{"spread", OBValue(spread)},
                         {"pageFrames", OBValue(frames)},
                         {"pages", OBValue::array({OBValue(int64_t(pages.location)), OBValue(int64_t(pages.length))})},
-                        {"pageCount", OBValue(run.reader->FLBookViewController::pageCount())}};
+                        {"pageCount", OBValue(run.reader->FLBookViewController::pageCount())},
+                        {"controls", foliansBookShownBars(run.reader.get())}};
 }
 
 int foliansBookReadPictureBook(const std::vector<std::string>& args) {

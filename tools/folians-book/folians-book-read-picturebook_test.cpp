@@ -75,12 +75,12 @@ protected:
         return folder;
     }
     // Poppler's drawing of a page at a frame's size, blurred and reduced as the frame is.
-    std::vector<double> reference(const std::string& pdf, int64_t page, const Frame& f, size_t w, size_t h) {
+    std::vector<double> reference(const std::string& pdf, int64_t page, const Frame& f, size_t y, size_t w, size_t h) {
         const std::string prefix = tmp + "/poppler";
         shell("pdftoppm -f " + std::to_string(page) + " -l " + std::to_string(page) + " -scale-to-x " + std::to_string(f.w) +
               " -scale-to-y " + std::to_string(f.h) + " -png -singlefile '" + pdf + "' '" + prefix + "'");
         Ref<GFImage> image = GFImage::makeWithContentsOfFile(prefix + ".png");
-        return image ? reduced(*image, 0, 0, w, h) : std::vector<double>();
+        return image ? reduced(*image, 0, y, w, h) : std::vector<double>();
     }
     static Frame frameOf(const OBValue& f) {
         return {size_t(std::lround(f[0].doubleValue())), size_t(std::lround(f[1].doubleValue())),
@@ -106,7 +106,11 @@ protected:
             // What of the page lies in the window (a page zoomed to fill it may reach a little past its edge).
             const size_t w = std::min(f.w, size_t(window.width) - f.x), h = std::min(f.h, size_t(window.height) - f.y);
             EXPECT_GE(double(w * h), 0.95 * double(f.w * f.h)) << book << " page " << spread[i] << " lies outside the window";
-            const std::vector<double> ours = reduced(*drawn, f.x, f.y, w, h), theirs = reference(pdf, spread[i], f, w, h);
+            // The reader opens with its bars over the pages: what lies between them is compared.
+            const foliansbooktest::ClearRows clear = foliansbooktest::rowsClearOfBars(shown["controls"], f.y, h);
+            ASSERT_GT(clear.height, h / 2) << r.out;
+            const std::vector<double> ours = reduced(*drawn, f.x, clear.top, w, clear.height),
+                                      theirs = reference(pdf, spread[i], f, clear.top - f.y, w, clear.height);
             if (!compare) continue;
             if (inkedShare(theirs) < sparseInk) {
                 // A page with next to no ink (a rule and a line of small print): the same few marks, as a

@@ -62,6 +62,19 @@ std::string FoliansBookReaderOptions::annotationStorePath() const {
     return root + "/folians-book/annotations.sqlite";
 }
 
+OBValue foliansBookFrameValue(GFRect r) {
+    return OBValue::array({OBValue(double(r.origin.x)), OBValue(double(r.origin.y)), OBValue(double(r.size.width)),
+                           OBValue(double(r.size.height))});
+}
+
+OBValue foliansBookShownBars(FLThumbnailBookViewController* reader) {
+    OBArray bars;
+    for (UXView* bar : {static_cast<UXView*>(reader->topToolbar()), static_cast<UXView*>(reader->bottomToolbar())})
+        if (bar && !bar->isHidden() && bar->alpha() > 0 && bar->window())
+            bars.push_back(foliansBookFrameValue(bar->convertRect_toView(bar->bounds(), nullptr)));
+    return OBValue(bars);
+}
+
 bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
     const double end = OBClock::shared().now() + bound;
     while (!done()) {

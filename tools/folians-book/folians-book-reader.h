@@ -4,6 +4,7 @@
 // through the plug-in registry and a page of a chapter painted to a PNG.
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/thumbnails/FLThumbnailBookViewController.h"
 
 #include "platform/ui/UXWindow.h"
 
@@ -80,6 +81,10 @@ int foliansBookRunCommand(const std::vector<std::string>& args, const char* usag
 }
 // Jumps the reader to the location and waits for its chapter to lay out; none (with the error) when it does not.
 FLEPubContentViewController* foliansBookGoTo(FLFlowingBookViewController* reader, FLLocation* location, Ref<OBError>* error);
+// A frame as JSON: [x, y, width, height].
+OBValue foliansBookFrameValue(GFRect frame);
+// The frames in the window of the reader's bars that show over the pages (top first): none once they are hidden.
+OBValue foliansBookShownBars(FLThumbnailBookViewController* reader);
 // The window as it is drawn now, to a PNG file.
 bool foliansBookPaintWindow(UXWindow* window, const std::string& path, Ref<OBError>* error);
 // Shows the chapter's page and writes the window's image of it.

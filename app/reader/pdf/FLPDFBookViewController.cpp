@@ -76,6 +76,7 @@ FLPdfContentViewController* FLPDFBookViewController::visiblePdfPage() {
 }
 
 void FLPDFBookViewController::impl_viewWillAppear(bool animated) {
+    takeDocumentPageCount();
     obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("viewWillAppear:"), animated);
     startObservingAnnotations();
     _viewIsAppearing = true;
@@ -95,6 +96,20 @@ void FLPDFBookViewController::impl_viewWillDisappear(bool animated) {
 void FLPDFBookViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("viewDidDisappear:"), animated);
     stopObservingAnnotations();
+}
+
+// Nothing paginates a PDF before it shows, and its pages are the open document's: without their count the
+// scroller has no page past the first, the strip and the page number nothing to show.
+void FLPDFBookViewController::takeDocumentPageCount() {
+    if (FLBookViewController::pageCount() != NF || !book()) return;
+    Ref<DXPdfCacheObject> entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(book());
+    if (!entry) return;
+    int64_t count = 0;
+    {
+        std::lock_guard held(entry->lock());
+        count = entry->document() ? entry->document()->pageCount() : 0;
+    }
+    if (count > 0) setPageCount(count);
 }
 
 // --- Annotations ------------------------------------------------------------------------------------

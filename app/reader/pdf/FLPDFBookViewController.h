@@ -65,6 +65,7 @@ public:
 
 private:
     void impl_viewWillAppear(bool animated);
+    void takeDocumentPageCount();
     void impl_viewDidAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
     void impl_viewDidDisappear(bool animated);

@@ -3,6 +3,7 @@
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/pdf/FLPdfContentViewController.h"
 #include "app/reader/pdf/DXPdfRenderingCache.h"
 #include "app/reader/thumbnails/FLThumbnailDirectory.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
@@ -13,6 +14,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
 #include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 #include "app/reader/registry/DXAssetOpenAnimating.h"
@@ -263,24 +265,46 @@ TEST(FLPDFBookViewController, OnlyThePageTheBookOpensOnEndsTheOpenAnimation) {
     EXPECT_EQ(opener->loaded, 1);
 }
 
-// The PDF reader opens with its controls counted visible but its bars as they are made, clear: the strip in the
-// bottom bar shows nothing and is not made up for the page count until the controls are shown over the book.
-TEST_F(FLPDFBookViewControllerShown, TheStripOnAClearBarWaitsForTheControlsToShow) {
+// The PDF reader opens with its controls showing: both bars below the status bar, the strip made up for the
+// page count; a tap on the page that nothing on it takes hides them and the next shows them again.
+TEST_F(FLPDFBookViewControllerShown, OpensWithItsControlsShowingAndATapOnThePageTogglesThem) {
+    show("pages-10", 10);
+    ReaderStand& s = *stand;
+    ASSERT_TRUE(s.reader->controlsVisible());
+    EXPECT_EQ(s.reader->topToolbar()->alpha(), 1);
+    EXPECT_EQ(s.reader->bottomToolbar()->alpha(), 1);
+    EXPECT_EQ(s.reader->topToolbar()->frame().origin.y, UXScreen::mainScreen()->statusBarHeight());
+    EXPECT_GT(s.reader->topToolbar()->frame().origin.y, 0);
+    EXPECT_EQ(s.reader->scrubber()->pageCount(), 10);
+    EXPECT_EQ(s.reader->scrubber()->pageNumber(), 1);
+    auto* page = dynamic_cast<FLPdfContentViewController*>(s.reader->contentViewControllerForPageNumber(1));
+    ASSERT_TRUE(page);
+    page->load();
+    ASSERT_TRUE(page->pageView());
+    page->pageView_didTapAtPoint(page->pageView(), {300, 500});
+    OBTestPump::drain();
+    EXPECT_FALSE(s.reader->controlsVisible());
+    EXPECT_EQ(s.reader->topToolbar()->alpha(), 0);
+    page->pageView_didTapAtPoint(page->pageView(), {300, 500});
+    OBTestPump::drain();
+    EXPECT_TRUE(s.reader->controlsVisible());
+    EXPECT_EQ(s.reader->topToolbar()->alpha(), 1);
+}
+
+// A book reopened where it was left shows that page, its pages counted from the document.
+TEST_F(FLPDFBookViewControllerShown, OpensOnThePageItWasLeftAtWithTheDocumentsPageCount) {
     stand.emplace("pages-10");
     ReaderStand& s = *stand;
+    s.reader->setLocation(FLPageLocation::makeWithOrdinal_andOffset(0, 6).get());
     window = makeVisibleWindow({768, 1024});
     window->setRootViewController(s.reader.get());
-    s.reader->setPageCount(10);
     window->layoutIfNeeded();
     OBTestPump::drain();
-    ASSERT_TRUE(s.reader->controlsVisible());
-    ASSERT_EQ(s.reader->bottomToolbar()->alpha(), 0);
-    EXPECT_EQ(s.reader->scrubber()->pageCount(), 0) << "nothing of the strip shows";
-    s.reader->setControlsVisible(false);
-    s.reader->setControlsVisible(true);
-    EXPECT_EQ(s.reader->bottomToolbar()->alpha(), 1);
-    EXPECT_EQ(s.reader->scrubber()->pageCount(), 10) << "showing the bar brings the strip up to date";
-    EXPECT_EQ(s.reader->scrubber()->pageNumber(), 1);
+    EXPECT_EQ(s.reader->pageCount(), 10);
+    EXPECT_EQ(s.reader->pageNavigationViewController()->pageCount(), 10);
+    EXPECT_EQ(s.reader->pageNavigationViewController()->pageOffset(), 6);
+    EXPECT_EQ(s.reader->scrubber()->pageCount(), 10);
+    EXPECT_EQ(s.reader->scrubber()->pageNumber(), 7);
 }
 
 TEST_F(FLPDFBookViewControllerShown, TheToolbarsActionButtonOffersPrintAndEmail) {

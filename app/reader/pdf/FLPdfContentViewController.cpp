@@ -100,6 +100,7 @@ void FLPdfContentViewController::impl_loadView() {
     _pageView = FLPDFPageView::makeWithFrame_page(GFRectMake(0, 0, 768, 1024), page);
     _pageView->setDocumentEntry(entry);
     _pageView->setPageOffset(uint64_t(pageOffset()));
+    _pageView->setBackingColor(GFColor::makeRGB(1, 1, 1));
     setDefaultStyle();
     _pageView->setAutoresizingMask(0);
     _pageView->setBackgroundColor(UXColor::whiteColor());
@@ -409,10 +410,16 @@ bool FLPdfContentViewController::pageView_shouldRecognizeTapAtPoint(GFPDFPageVie
 }
 
 void FLPdfContentViewController::pageView_didTapAtPoint(GFPDFPageView*, GFPoint point) {
-    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
-    Ref<GFPDFSelection> hit = _pageView ? _pageView->searchHighlightAtPoint(point) : nullptr;
-    _onSearchHighlight = bool(hit);
-    if (hit) showMenuForSelection(hit.get());
+    {
+        auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
+        Ref<GFPDFSelection> hit = _pageView ? _pageView->searchHighlightAtPoint(point) : nullptr;
+        _onSearchHighlight = bool(hit);
+        if (hit) return showMenuForSelection(hit.get());
+    }
+    // The page takes every tap, so one that nothing on it wanted shows or hides the reader's controls.
+    static const OBSel toggle = obSel("toggleControls:");
+    if (Ref<OBObject> reader = weakDelegate().object(); reader && obRespondsToSelector(reader.get(), toggle))
+        obSend<void>(reader.get(), toggle, static_cast<OBObject*>(this));
 }
 
 void FLPdfContentViewController::showMenuForSelection(GFPDFSelection* selection) {

@@ -7,11 +7,13 @@
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/FLPdfLocation.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/draw/GFContext.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/pdf/GFPDFAnnotationController.h"
 #include "platform/pdf/GFPDFViewDocument.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXPasteboard.h"
 
@@ -111,6 +113,19 @@ TEST(FLPdfContentViewController, LoadsItsPageFromTheOpenDocument) {
     ASSERT_TRUE(here);
     EXPECT_EQ(here->pageOffset(), 2);
     EXPECT_EQ(s.reader->failures, 0);
+}
+
+TEST(FLPdfContentViewController, APageOfAnotherShapeThanItsViewStandsOnWhite) {
+    PageStand s("outline");
+    ASSERT_TRUE(s.page->pageView());
+    s.page->view()->setFrame(GFRectMake(0, 0, 768, 1024));  // the page is 612 x 792: bands above and below
+    s.page->view()->layoutIfNeeded();
+    auto shown = GFContext::makeBitmap(GFSize{768, 1024}, 1, GFBitmapFormat::RGBA, true);
+    s.page->view()->layer()->renderInContext(shown.get());
+    for (size_t y : {1, 1022}) {
+        GFPixel band = shown->pixelAt(384, y);
+        EXPECT_EQ(band.red + band.green + band.blue, 3 * 255) << y;
+    }
 }
 
 TEST(FLPdfContentViewController, APageWhoseViewsWereReleasedIsReadyAgainWhenItLoads) {

@@ -19,6 +19,7 @@
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int64_t NF = FLThumbnailNotFound;
@@ -88,6 +89,11 @@ void FLThumbnailBookViewController::impl_viewWillAppear(bool animated) {
     }
 }
 
+void FLThumbnailBookViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewDidAppear:"), animated);
+    takeFirstTraits();
+}
+
 void FLThumbnailBookViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("viewWillDisappear:"), animated);
     Ref<OBObject> holder;
@@ -102,12 +108,18 @@ void FLThumbnailBookViewController::impl_viewWillLayoutSubviews() {
 }
 
 void FLThumbnailBookViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
+    if (!previous) return takeFirstTraits();
     _update();
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
-    if (!previous && _initialJumpLocation) {
-        Ref<FLLocation> jump = std::move(_initialJumpLocation);
-        jumpToLocation_animated(jump.get(), false);
-    }
+}
+
+// The toolkit reports no change for the traits a view is first placed with, so the view's first appearance
+// takes them too: the bars go below the status bar and the book opens where it was left.
+void FLThumbnailBookViewController::takeFirstTraits() {
+    if (std::exchange(_tookFirstTraits, true)) return;
+    _update();
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("traitCollectionDidChange:"), static_cast<UXTraitCollection*>(nullptr));
+    if (Ref<FLLocation> jump = std::move(_initialJumpLocation)) jumpToLocation_animated(jump.get(), false);
 }
 
 namespace {
@@ -192,7 +204,8 @@ void FLThumbnailBookViewController::buildToolbars() {
     _bottomToolbar = UXView::makeWithFrame<VXToolbar>(GFRectZero);
     for (VXToolbar* bar : {_topToolbar.get(), _bottomToolbar.get()}) {
         bar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
-        bar->setAlpha(0);
+        // As the controls stand: showing them when they already show changes nothing.
+        bar->setAlpha(controlsVisible() ? 1 : 0);
         if (theme()) theme()->stylizeToolbar(bar);
         view()->addSubview(bar);
     }
@@ -711,6 +724,7 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .dispatched("willTransitionToTraitCollection:withTransitionCoordinator:", &C::impl_willTransitionToTraitCollection)
         .dispatched("releaseViews", &C::impl_releaseViews)

@@ -201,6 +201,8 @@ protected:
     void impl_viewWillDisappear(bool animated);
     void impl_viewWillLayoutSubviews();
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_viewDidAppear(bool animated);
+    void takeFirstTraits();
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
     void impl_willTransitionToTraitCollection(UXTraitCollection* traits, OBObject* coordinator);
     void impl_releaseViews();
@@ -263,6 +265,7 @@ private:
     double _toolbarTopOffset = 0;
     Ref<UXColor> _backgroundColor, _TOCBackgroundColor, _TOCListBackgroundColor, _bookmarkBackgroundColor;
     Ref<FLLocation> _initialJumpLocation;
+    bool _tookFirstTraits = false;
     Ref<UXImageView> _zoomImageView;
     // The subclass's cache as last asked, for the withdrawal when this controller goes.
     Weak<OBObject> _askedCache;

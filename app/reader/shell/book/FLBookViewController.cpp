@@ -1427,7 +1427,7 @@ void FLBookViewController::impl_showSearch(OBObject* sender) {
         return;
     }
     if (!_searchQuery.empty()) sendIfAnswered(screen, "setSearchString:", {OBValue(_searchQuery)});
-    showOverlayFromSender(screen, sender);
+    showOverlayFromSender(screen, sender, false);
 }
 
 void FLBookViewController::showNamedPopover(std::string_view className, OBObject* sender) {
@@ -1440,22 +1440,23 @@ void FLBookViewController::showNamedPopover(std::string_view className, OBObject
         bookLog().info("No %s is registered", std::string(className));
         return;
     }
-    showOverlayFromSender(popover.get(), sender);
+    // A slider or two: on a phone too a popover by its button, not a screen of its own over the page.
+    showOverlayFromSender(popover.get(), sender, true);
 }
 
-void FLBookViewController::showOverlayFromSender(UXViewController* controller, OBObject* sender) {
+void FLBookViewController::showOverlayFromSender(UXViewController* controller, OBObject* sender, bool popoverOnPhone) {
     sendIfAnswered(controller, "setTheme:", {OBValue(theme())});
     UXColor* background = theme() ? theme()->popoverBackgroundColor().get() : nullptr;
     Ref<UXViewController> shown(controller);
     Ref<OBObject> from(sender);
     Ref<FLBookViewController> keep(this);
-    dismissCurrentPopoverWithCompletion([keep, shown, from, background = Ref<UXColor>(background)] {
+    dismissCurrentPopoverWithCompletion([keep, shown, from, popoverOnPhone, background = Ref<UXColor>(background)] {
         if (auto* item = dynamic_cast<UXBarButtonItem*>(from.get()))
             return keep->showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor(
-                shown.get(), item, false, {}, background.get());
+                shown.get(), item, popoverOnPhone, {}, background.get());
         auto* anchor = dynamic_cast<UXView*>(from.get());
         keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(
-            shown.get(), anchor && anchor->window() ? anchor : keep->view(), false, background.get());
+            shown.get(), anchor && anchor->window() ? anchor : keep->view(), popoverOnPhone, background.get());
     });
 }
 

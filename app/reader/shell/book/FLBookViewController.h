@@ -655,7 +655,7 @@ private:
     // A controller of another subsystem, made by name on first use and kept, themed and shown from the sender.
     void showNamedPopover(std::string_view className, OBObject* sender);
     // An overlay from the sender: a bar item, a view, else the reader's view; in the theme's popover colour.
-    void showOverlayFromSender(UXViewController* controller, OBObject* sender);
+    void showOverlayFromSender(UXViewController* controller, OBObject* sender, bool popoverOnPhone);
     void impl_contentFailedToLoadWithError(OBError* error);
     // Whether a recorded jump there opens a preview in place of the jump.
     bool opensAsPreview(FLLocation* location);

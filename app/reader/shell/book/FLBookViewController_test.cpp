@@ -1312,12 +1312,16 @@ TEST_F(F1Window, TheToolbarActionsShowTheSearchScreenAndThePopoversOfLaterSubsys
     EXPECT_EQ(reader->presentedViewController(), screen);
     EXPECT_EQ(screen->popoverPresentationController() ? screen->popoverPresentationController()->sourceView() : button.get(),
               button.get());
+    EXPECT_EQ(reader->adaptivePresentationStyleForPresentationController(nullptr), UXModalPresentationStyleFullScreen)
+        << "on a phone the search is a screen of its own";
     // The brightness popover replaces it; it is kept for the next time.
     reader->showBrightness(button.get());
     OBTestPump::runFor(1);
     auto* brightness = dynamic_cast<FLBrightnessController*>(reader->presentedViewController());
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->theme(), reader->theme());
+    EXPECT_EQ(reader->adaptivePresentationStyleForPresentationController(nullptr), UXModalPresentationStyleNone)
+        << "a slider stays a popover on a phone";
     reader->showAudio(button.get());
     OBTestPump::runFor(1);
     auto* audio = dynamic_cast<FLAudioController*>(reader->presentedViewController());
