@@ -22,11 +22,14 @@
 #include "tools/folians-book/folians-book-drive-picturebook.h"
 #include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
+#include "tools/folians-book/folians-book-read-accessibility.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/folians-book/folians-book-search.h"
 #include "tools/folians-book/folians-book-search-textbook.h"
+#include "tools/folians-book/folians-book-thumbnails-picturebook.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,13 +94,19 @@ int resource(const ResourceOptions& options) {
                                                              {"length", int64_t(answer.data.length())}}));
 }
 
+// The screen reader over a PDF's read, on while the answer lives.
+FoliansBookPdfScreenReader pdfScreenReader(const FoliansBookAccessibilityOptions& options) {
+    auto reader = std::make_shared<FoliansBookScreenReader>(options);
+    return [reader](UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) { reader->run(window, pageAfter); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     foliansBookBeginProgram();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
-    if (command == "read" && foliansBookNamesPdf(args)) foliansBookEndProgram(foliansBookReadPdf(args));
+    if (command == "read" && foliansBookNamesPdf(args)) foliansBookEndProgram(foliansBookReadPdf(args, &pdfScreenReader));
     if (command == "read" && foliansBookNamesFixedLayout(args)) return foliansBookReadPictureBook(args);
     if (command == "read") return foliansBookRead(args);
     if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
@@ -109,7 +118,7 @@ int main(int argc, char** argv) {
     if (command == "info" && foliansBookNamesTextbook(args)) return foliansBookTextbookInfo(args);
     if (command == "info" || command == "thumbnails" || (command == "paginate" && foliansBookNamesPdf(args)))
         return command == "info" ? foliansBookPdfInfo(args) : command == "paginate" ? foliansBookPdfPaginate(args)
-                                                                                   : foliansBookThumbnails(args);
+                                                                                   : foliansBookThumbnails(args, &foliansBookPictureBookThumbnails);
     if (command == "paginate") return foliansBookPaginate(args);
     if (command == "search" && foliansBookNamesTextbook(args)) return foliansBookSearchTextbook(args);
     if (command == "search") return foliansBookSearch(args);

@@ -155,8 +155,6 @@ int paginate(const PdfOptions& o) {
 }
 
 int thumbnails(const PdfOptions& o) {
-    // Any other book is a fixed-layout EPUB book, drawn by the picture-book reader.
-    if (!foliansBookNamesPdf({"thumbnails", o.book})) return foliansBookPictureBookThumbnails(o.book, o.size, o.dir);
     Ref<OBError> error;
     std::optional<OpenedPdf> opened = openPdf(o, Ref<DXEpubInfoSource>(DXEpubInfoSource::sharedInstance()), &error);
     if (!opened) return foliansBookFailed(error);
@@ -181,6 +179,11 @@ int foliansBookPdfPaginate(const std::vector<std::string>& args) {
     return foliansBookRunCommand(args, kPdfUsage, &parseInfo, &paginate);
 }
 
-int foliansBookThumbnails(const std::vector<std::string>& args) {
-    return foliansBookRunCommand(args, kPdfUsage, &parseThumbnails, &thumbnails);
+int foliansBookThumbnails(const std::vector<std::string>& args, FoliansBookFixedLayoutThumbnails fixedLayout) {
+    return foliansBookRunCommand(args, kPdfUsage, &parseThumbnails, [fixedLayout](const PdfOptions& o) {
+        // Any other book is a fixed-layout EPUB book, drawn by the picture-book reader.
+        if (foliansBookNamesPdf({"thumbnails", o.book})) return thumbnails(o);
+        if (fixedLayout) return fixedLayout(o.book, o.size, o.dir);
+        return foliansBookUsageError("thumbnails of a book that is no PDF are drawn in folians-book-reader", kPdfUsage);
+    });
 }

@@ -89,33 +89,16 @@ void focusPage(UXAccessibilityDriver& driver) {
         }
 }
 
+// The platform's scroll direction of a side --scroll takes.
+UXAccessibilityScrollDirection scrollDirection(const std::string& side) {
+    if (side == "left") return UXAccessibilityScrollDirectionLeft;
+    if (side == "right") return UXAccessibilityScrollDirectionRight;
+    return side == "next" ? UXAccessibilityScrollDirectionNext : UXAccessibilityScrollDirectionPrevious;
+}
+
 }  // namespace
 
 std::string foliansBookAccessibilityElementJSON(OBObject* element) { return elementLine(element, true); }
-
-bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
-    if (args.take("--accessibility")) enabled = true;
-    else if (args.take("--json")) json = true;
-    else if (args.take("--activate")) activate = true;
-    else if (args.take("--appearance")) appearance = true;
-    else if (args.take("--action")) action = args.takeName("--action NAME");
-    else if (args.take("--swipe")) swipes = int(args.takeInteger("--swipe", 0, 10000));
-    else if (args.take("--scroll")) {
-        const std::string side = args.takeWord("--scroll (left, right, next or previous)");
-        if (side == "left") scroll = UXAccessibilityScrollDirectionLeft;
-        else if (side == "right") scroll = UXAccessibilityScrollDirectionRight;
-        else if (side == "next") scroll = UXAccessibilityScrollDirectionNext;
-        else if (side == "previous") scroll = UXAccessibilityScrollDirectionPrevious;
-        else ToolArguments::fail("--scroll takes left, right, next or previous");
-    } else return false;
-    return true;
-}
-
-std::string FoliansBookAccessibilityOptions::problem() const {
-    if (!enabled && (json || activate || swipes || scroll || action || appearance))
-        return "--json, --swipe, --activate, --action, --scroll and --appearance go with --accessibility";
-    return {};
-}
 
 FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityOptions& options) : _options(options) {
     if (!options.enabled) return;
@@ -173,7 +156,7 @@ bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
     if (_options.scroll) {
         focusPage(*driver);
         driver->clearNotifications();
-        driver->scrollPage(UXAccessibilityScrollDirection(*_options.scroll));
+        driver->scrollPage(scrollDirection(*_options.scroll));
         // The turn ends with the new page laid out; what it spoke is printed after it.
         const std::optional<int64_t> page = pageAfter();
         printSpoken(*driver, json);

@@ -15,25 +15,13 @@
 // NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
 // shown ({"page"}). --appearance prints the reader's elements, then opens the reader's
 // appearance popover, which is modal (the reader behind it is not read), and reads its controls. The screen reader's setting is put back when the tool ends.
-#include "tools/support/ToolArguments.h"
+#include "tools/folians-book/folians-book-accessibility-options.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 class UXWindow;
-
-struct FoliansBookAccessibilityOptions {
-    bool enabled = false, json = false, activate = false, appearance = false;
-    std::optional<int> swipes;
-    std::optional<std::string> action;
-    // The platform's scroll direction: 1 right, 2 left, 5 next, 6 previous.
-    std::optional<int64_t> scroll;
-    // Takes one of the options above when it is next; false otherwise.
-    bool take(ToolArguments& args);
-    // A usage problem of the options taken together (empty when none).
-    std::string problem() const;
-};
 
 class OBObject;
 

@@ -1,6 +1,5 @@
 #include "tools/folians-book/folians-book-read-pdf.h"
 
-#include "tools/folians-book/folians-book-read-accessibility.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -135,11 +134,11 @@ FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int6
 
 namespace {
 
-int readPdf(const PdfReadOptions& o) {
+int readPdf(const PdfReadOptions& o, FoliansBookPdfScreenReaderMaker makeScreenReader) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     // On before the reader opens, so its views are made while the screen reader runs.
-    FoliansBookScreenReader screenReader(o.accessibility);
+    const FoliansBookPdfScreenReader screenReader = o.accessibility.enabled ? makeScreenReader(o.accessibility) : nullptr;
     Ref<OBError> error;
     std::optional<FoliansBookPdfRun> run =
         foliansBookStartPdfReader(o.book, o.reader, o.hasPassword ? std::optional(o.password) : std::nullopt, &error);
@@ -178,7 +177,7 @@ int readPdf(const PdfReadOptions& o) {
     const int status = o.accessibility.enabled ? foliansBookPrintJSON(out) : foliansBookPrintIndentedJSON(out);
     if (o.accessibility.enabled) {
         run->window->layoutIfNeeded();
-        screenReader.run(run->window.get(), [&]() -> std::optional<int64_t> {
+        screenReader(run->window.get(), [&]() -> std::optional<int64_t> {
             // The page shown once the turn has loaded it.
             const int64_t shown = int64_t(run->reader->currentPages().location);
             Ref<OBError> ignored;
@@ -191,6 +190,10 @@ int readPdf(const PdfReadOptions& o) {
 
 }  // namespace
 
-int foliansBookReadPdf(const std::vector<std::string>& args) {
-    return foliansBookRunCommand(args, kReadPdfUsage, &parseReadPdf, &readPdf);
+int foliansBookReadPdf(const std::vector<std::string>& args, FoliansBookPdfScreenReaderMaker screenReader) {
+    return foliansBookRunCommand(args, kReadPdfUsage, &parseReadPdf, [screenReader](const PdfReadOptions& o) {
+        if (o.accessibility.enabled && !screenReader)
+            return foliansBookUsageError("--accessibility is read in folians-book-reader", kReadPdfUsage);
+        return readPdf(o, screenReader);
+    });
 }

@@ -6,8 +6,10 @@
 #include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "platform/ui/UXWindow.h"
+#include "tools/folians-book/folians-book-accessibility-options.h"
 #include "tools/folians-book/folians-book-reader.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,5 +34,12 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
 // Waits until the reader shows the page loaded; none with the error when it does not.
 FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int64_t page, Ref<OBError>* error);
 
-// The words of the command line from "read" on; answers the exit status.
-int foliansBookReadPdf(const std::vector<std::string>& args);
+// The screen reader over a read with --accessibility (folians-book-read-accessibility.h): on from when it is
+// made, before the reader opens, while the answer lives; the answer prints what it reads in the window once the
+// page's line is out (pageAfter: the page a scroll turned to, none when unknown).
+using FoliansBookPdfScreenReader = std::function<void(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter)>;
+using FoliansBookPdfScreenReaderMaker = FoliansBookPdfScreenReader (*)(const FoliansBookAccessibilityOptions& options);
+
+// The words of the command line from "read" on; answers the exit status. Without a screen reader's maker (the PDF
+// program holds none) --accessibility is a usage error.
+int foliansBookReadPdf(const std::vector<std::string>& args, FoliansBookPdfScreenReaderMaker screenReader);

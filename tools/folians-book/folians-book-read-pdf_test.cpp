@@ -258,3 +258,58 @@ TEST_F(FoliansBookReadPdf, WithTheScreenReaderThePageReadsLineByLineAndAScrollTu
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("go with --accessibility"), std::string::npos) << usage.err;
 }
+
+// The PDF commands run in folians-book-pdf, which holds them whole: beside folians-book alone (no reader program)
+// they answer as the reader program does, byte for byte, while a PDF read with the screen reader, a command given
+// the textbook plug-in's --textbook and any other book's command still ask for folians-book-reader.
+TEST_F(FoliansBookReadPdf, PdfCommandsRunInThePdfProgramAsInTheReaderProgram) {
+    const std::string tool = FOLIANS_BOOK_TOOL, bin = tool.substr(0, tool.find_last_of('/'));
+    const std::string alone = root.makeFolder("/work/alone");
+    for (const char* program : {"folians-book", "folians-book-pdf"})
+        ASSERT_EQ(std::system(("cp '" + bin + "/" + program + "' '" + alone + "/'").c_str()), 0) << program;
+    // The libraries' resources stay with the build's programs.
+    const std::string inAlone = "VYN_BUNDLES_DIR='" + bin + "' " + alone + "/folians-book";
+    const std::string book = fixture("outline");
+    struct Case {
+        const char* name;
+        std::string args;
+        bool png;
+    } cases[] = {
+        {"read", "read '" + book + "' --page 3 --png '" + tmp + "/page.png'", true},
+        {"landscape night", "read '" + book + "' --page 2 --width 1024 --height 768 --theme night --png '" + tmp + "/page.png'", true},
+        {"past the end", "read '" + book + "' --page 99", false},
+        {"drive", "drive '" + book + "' --annotations '" + tmp + "/notes.sqlite' key right search fox png '" + tmp + "/page.png'", true},
+        {"info", "info '" + book + "'", false},
+        {"paginate", "paginate '" + book + "'", false},
+    };
+    int runs = 0;
+    // Each run in a device of its own: paginate's second run would answer from the first one's records.
+    auto ownDevice = [&] { return "VYN_ROOT='" + root.makeFolder("/work/device-" + std::to_string(runs++)) + "' "; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun small = runTool(ownDevice() + inAlone, c.args, tmp, "small");
+        const std::string smallPng = c.png ? foliansbooktest::read(tmp + "/page.png") : std::string();
+        std::remove((tmp + "/notes.sqlite").c_str());
+        ToolRun whole = runTool(ownDevice() + bin + "/folians-book-reader", c.args, tmp, "whole");
+        std::remove((tmp + "/notes.sqlite").c_str());
+        EXPECT_EQ(small.status, whole.status) << small.err;
+        EXPECT_EQ(small.out, whole.out);
+        EXPECT_EQ(small.err, whole.err);
+        if (c.png) {
+            EXPECT_FALSE(smallPng.empty());
+            EXPECT_TRUE(smallPng == foliansbooktest::read(tmp + "/page.png")) << "the PNG differs";
+        }
+    }
+    const std::string dir = tmp + "/thumbs";
+    ToolRun thumbnails = runTool(inAlone, "thumbnails '" + book + "' --size 60,80 --dir '" + dir + "'", tmp, "thumbs");
+    ASSERT_EQ(thumbnails.status, 0) << thumbnails.err;
+    EXPECT_EQ(json(thumbnails.out)["files"].count(), 4u) << thumbnails.out;
+
+    for (const std::string& args : {"read '" + book + "' --page 1 --accessibility", "info '" + book + "' --textbook",
+                                    "open '" + book + "' --chapter 0",
+                                    "thumbnails '" + tmp + "/book.epub' --size 60,80 --dir '" + dir + "'"}) {
+        ToolRun r = runTool(inAlone, args, tmp, "reader");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("cannot start " + alone + "/folians-book-reader"), std::string::npos) << args << ": " << r.err;
+    }
+}

@@ -68,9 +68,8 @@ struct FoliansBookReaderRun {
 std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& book, const FoliansBookReaderOptions& o,
                                                            Ref<OBError>* error);
 // The command's words after its name, parsed and run; a usage error exits 2 with the usage.
-template <class Options>
-int foliansBookRunCommand(const std::vector<std::string>& args, const char* usage, Options (*parse)(ToolArguments&),
-                          int (*run)(const Options&)) {
+template <class Options, class Run>
+int foliansBookRunCommand(const std::vector<std::string>& args, const char* usage, Options (*parse)(ToolArguments&), Run run) {
     Options options;
     try {
         ToolArguments words(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -13,5 +13,3 @@
 // into the folder and prints the JSON answer ("pageCount", "rendered", "fromCache", "size", "files").
 int foliansBookWriteThumbnails(VXRenderingCache* cache, VXThumbnailRenderingCache* thumbnails, DXBookInfo* book,
                                int64_t pages, GFSize size, const std::string& dir, int64_t options);
-// A fixed-layout EPUB book through the picture-book reader's cache.
-int foliansBookPictureBookThumbnails(const std::string& book, GFSize size, const std::string& dir);

@@ -170,9 +170,10 @@
 // it (folians-book-listen.cpp says how).
 //
 // Every command but info runs in folians-book-reader (beside this program),
-// and listen in folians-book-listen, started in this process's place: info
-// links only the book model, so it loads none of the reader's, the web
-// engine's, the media layer's or the drawing layer's libraries.
+// those on a PDF in folians-book-pdf, and listen in folians-book-listen, started in
+// this process's place: info links only the book model, so it loads none of the
+// reader's, the web engine's, the media layer's or the drawing layer's libraries,
+// and folians-book-pdf only the PDF reader's.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "tools/folians-book/folians-book-pdf.h"
@@ -201,8 +202,9 @@
 
 namespace {
 
-// The programs that run the commands needing the reader and the audiobook player, beside this one.
+// The programs that run the commands needing the reader, the PDF reader alone and the audiobook player, beside this one.
 constexpr const char* kReaderProgram = "folians-book-reader";
+constexpr const char* kPdfProgram = "folians-book-pdf";
 constexpr const char* kListenProgram = "folians-book-listen";
 
 struct Options {
@@ -339,15 +341,34 @@ int runCommandProgram(const char* name, char** argv) {
     return 1;
 }
 
+// Whether the words hold the word itself.
+bool hasWord(const std::vector<std::string>& args, std::string_view word) {
+    for (const std::string& arg : args)
+        if (arg == word) return true;
+    return false;
+}
+
+// Whether folians-book-pdf holds the whole command: read, drive, info, paginate and thumbnails of a PDF.
+// A PDF's read with --accessibility stays with folians-book-reader, which holds the screen reader and the
+// categories its start-up installs, and so does a command given --textbook (the textbook plug-in's, which
+// answers info's); search (the text index's search over the paginated book), open, annotate and resource,
+// of any book, stay there too.
+bool runsInPdfProgram(const std::string& command, const std::vector<std::string>& args) {
+    if (!foliansBookNamesPdf(args) || hasWord(args, "--textbook")) return false;
+    if (command == "read") return !hasWord(args, "--accessibility");
+    return command == "drive" || command == "info" || command == "paginate" || command == "thumbnails";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
+    if (runsInPdfProgram(command, args)) return runCommandProgram(kPdfProgram, argv);
     if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
-    // PDF books are read by the PDF reader, which lives with the reader's libraries.
+    // A fixed-layout book's thumbnails, a textbook package's info and the rest of a PDF's are the reader's.
     if (command == "thumbnails" || (command == "info" && (foliansBookNamesPdf(args) || namesTextbookPackage(args))))
         return runCommandProgram(kReaderProgram, argv);
     foliansBookBeginProgram();
