@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,18 @@ struct OBDispatchPool::State {
     std::mutex waitersLock;
     std::map<const void*, Waiter> waiters;
     const size_t cap = poolCap();
+    // Set once asio objects wait on the context: their completions count as no
+    // work, so a thread stays free beyond the work outstanding.
+    std::atomic<bool> keepsSpare{false};
+
+    // Work counted as outstanding while it runs, on whichever thread runs it.
+    void run(const std::function<void()>& work) {
+        bool was = std::exchange(tInWork, true);
+        runGuarded(work);
+        tInWork = was;
+        --outstanding;
+        OBTestPump::noteActivity();
+    }
 };
 
 OBDispatchPool& OBDispatchPool::shared() {
@@ -55,14 +68,18 @@ OBDispatchPool& OBDispatchPool::shared() {
     return *pool;
 }
 
-OBDispatchPool::OBDispatchPool() : _s(new State) {
-    // Two threads from the start: one for work, one for the completions of
-    // sources while the first is taken.
-    grow();
-    grow();
+OBDispatchPool::OBDispatchPool() : _s(new State) {}
+
+asio::io_context& OBDispatchPool::context() {
+    if (!_s->keepsSpare.exchange(true)) {
+        // Two threads from now on: one for work, one for the completions while the first is taken.
+        size_t want = std::max<size_t>(2, size_t(std::max<int64_t>(0, _s->outstanding.load())) + 1);
+        while (_s->threads.load() < std::min(want, _s->cap)) grow();
+    }
+    return _s->context;
 }
 
-asio::io_context& OBDispatchPool::context() { return _s->context; }
+asio::io_context& OBDispatchPool::workContext() { return _s->context; }
 
 void OBDispatchPool::grow() {
     std::lock_guard lock(_s->growLock);
@@ -80,18 +97,21 @@ void OBDispatchPool::grow() {
     }).detach();
 }
 
+// Each piece of work outstanding has a thread when it is posted, even while
+// every other thread waits (and, once asio objects wait on the pool, one more).
+void OBDispatchPool::growFor(int64_t outstanding) {
+    size_t want = size_t(std::max<int64_t>(0, outstanding)) + (_s->keepsSpare.load() ? 1 : 0);
+    if (want > _s->threads.load() && _s->threads.load() < _s->cap) grow();
+}
+
 std::function<void()> OBDispatchPool::tracked(std::function<void()> work) {
-    int64_t now = ++_s->outstanding;
-    // One thread always stays free for the completions of sources and for work
-    // that arrives while every other thread waits.
-    if (size_t(now) >= _s->threads.load() && _s->threads.load() < _s->cap) grow();
-    return [s = _s, work = std::move(work)] {
-        tInWork = true;
-        runGuarded(work);
-        tInWork = false;
-        --s->outstanding;
-        OBTestPump::noteActivity();
-    };
+    growFor(++_s->outstanding);
+    return [s = _s, work = std::move(work)] { s->run(work); };
+}
+
+void OBDispatchPool::runCounted(const std::function<void()>& work) {
+    ++_s->outstanding;
+    _s->run(work);
 }
 
 void OBDispatchPool::post(std::function<void()> work) { asio::post(_s->context, tracked(std::move(work))); }
@@ -121,7 +141,7 @@ OBDispatchPool::Blocking::Blocking(std::mutex* mutex, std::function<bool()> wait
         std::lock_guard g(pool._s->waitersLock);
         pool._s->waiters[this] = {mutex, std::move(waiting)};
     }
-    if (size_t(pool._s->outstanding.load()) >= pool._s->threads.load()) pool.grow();
+    pool.growFor(pool._s->outstanding.load());
     OBTestPump::noteActivity();
 }
 
