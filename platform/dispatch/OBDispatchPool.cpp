@@ -22,7 +22,11 @@ thread_local bool tInWork = false;
 
 // Enough for every thread the system blocks at once, with room to spare; the
 // pool never shrinks, so the cap also bounds what an idle process keeps.
-size_t poolCap() { return std::max<size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency())); }
+// Asked of the system when first needed: a process that starts no thread never reads the CPU count.
+size_t poolCap() {
+    static const size_t cap = std::max<size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency()));
+    return cap;
+}
 
 void runGuarded(const std::function<void()>& work) {
     try {
@@ -48,7 +52,6 @@ struct OBDispatchPool::State {
     };
     std::mutex waitersLock;
     std::map<const void*, Waiter> waiters;
-    const size_t cap = poolCap();
     // Set once asio objects wait on the context: their completions count as no
     // work, so a thread stays free beyond the work outstanding.
     std::atomic<bool> keepsSpare{false};
@@ -74,7 +77,7 @@ asio::io_context& OBDispatchPool::context() {
     if (!_s->keepsSpare.exchange(true)) {
         // Two threads from now on: one for work, one for the completions while the first is taken.
         size_t want = std::max<size_t>(2, size_t(std::max<int64_t>(0, _s->outstanding.load())) + 1);
-        while (_s->threads.load() < std::min(want, _s->cap)) grow();
+        while (_s->threads.load() < std::min(want, poolCap())) grow();
     }
     return _s->context;
 }
@@ -83,7 +86,7 @@ asio::io_context& OBDispatchPool::workContext() { return _s->context; }
 
 void OBDispatchPool::grow() {
     std::lock_guard lock(_s->growLock);
-    if (_s->threads >= _s->cap) return;
+    if (_s->threads >= poolCap()) return;
     _s->threads++;
     std::thread([s = _s] {
         for (;;) {
@@ -101,7 +104,7 @@ void OBDispatchPool::grow() {
 // every other thread waits (and, once asio objects wait on the pool, one more).
 void OBDispatchPool::growFor(int64_t outstanding) {
     size_t want = size_t(std::max<int64_t>(0, outstanding)) + (_s->keepsSpare.load() ? 1 : 0);
-    if (want > _s->threads.load() && _s->threads.load() < _s->cap) grow();
+    if (want > _s->threads.load() && _s->threads.load() < poolCap()) grow();
 }
 
 std::function<void()> OBDispatchPool::tracked(std::function<void()> work) {
@@ -117,7 +120,7 @@ void OBDispatchPool::runCounted(const std::function<void()>& work) {
 void OBDispatchPool::post(std::function<void()> work) { asio::post(_s->context, tracked(std::move(work))); }
 
 size_t OBDispatchPool::threadCount() const { return _s->threads; }
-size_t OBDispatchPool::cap() const { return _s->cap; }
+size_t OBDispatchPool::cap() const { return poolCap(); }
 bool OBDispatchPool::isQuiet() const {
     int64_t outstanding = _s->outstanding.load();
     if (outstanding == 0) return true;
