@@ -1,5 +1,7 @@
 #include "platform/core/OBData.h"
 
+#include "platform/core/OBCryptoLibrary.h"
+
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBError.h"
 
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <random>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -332,7 +333,9 @@ std::optional<OBData> OBData::inflated(size_t maxLength) const {
 std::optional<OBData> OBData::randomDataWithLength(size_t length) {
     std::vector<uint8_t> out(length);
     if (length == 0) return OBData();
-    if (length <= size_t(INT_MAX) && RAND_bytes(out.data(), int(length)) == 1) return OBData(std::move(out));
+    const OBCryptoLibrary& crypto = OBCryptoLibrary::shared();
+    if (length <= size_t(INT_MAX) && crypto.available() && crypto.RAND_bytes(out.data(), int(length)) == 1)
+        return OBData(std::move(out));
     // The library's generator could not be seeded; ask the kernel directly.
     size_t filled = 0;
     while (filled < length) {

@@ -4,6 +4,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBSharedLibrary.h"
+
 #include <uriparser/Uri.h>
 
 #include <sys/stat.h>
@@ -27,24 +30,43 @@ std::string masked(std::string_view s) {
     return m;
 }
 
+// uriparser is opened on the first URL that needs it: a program that never checks or resolves one
+// (a tool that only talks to a daemon) does not load it before main.
+#define OB_URIPARSER_FUNCTIONS(F, P) \
+    F(P, ParseSingleUriExA) F(P, FreeUriMembersA) F(P, ToStringCharsRequiredA) F(P, ToStringA) F(P, AddBaseUriExA)
+
+OB_SHARED_FUNCTIONS(UriParser, "liburiparser.so.1", uri, OB_URIPARSER_FUNCTIONS);
+
+const UriParser& uriparser() {
+    static const UriParser functions = [] {
+        UriParser table = UriParser::load();
+        if (!table.available()) OB_REPORT("OBURL", "no URL can be checked: %s", table.failure.c_str());
+        return table;
+    }();
+    return functions;
+}
+
 struct ParsedUri {
     UriUriA uri{};
     std::string text;  // the masked text the ranges point into
     bool ok = false;
     explicit ParsedUri(std::string_view s) : text(masked(s)) {
+        if (!uriparser().available()) return;
         const char* error = nullptr;
-        ok = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &error) == URI_SUCCESS;
+        ok = uriparser().ParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &error) == URI_SUCCESS;
     }
-    ~ParsedUri() { uriFreeUriMembersA(&uri); }
+    ~ParsedUri() {
+        if (uriparser().available()) uriparser().FreeUriMembersA(&uri);
+    }
     ParsedUri(const ParsedUri&) = delete;
     ParsedUri& operator=(const ParsedUri&) = delete;
 };
 
 std::optional<std::string> toString(const UriUriA& uri) {
     int chars = 0;
-    if (uriToStringCharsRequiredA(&uri, &chars) != URI_SUCCESS) return std::nullopt;
+    if (uriparser().ToStringCharsRequiredA(&uri, &chars) != URI_SUCCESS) return std::nullopt;
     std::string out(size_t(chars) + 1, '\0');
-    if (uriToStringA(out.data(), &uri, chars + 1, nullptr) != URI_SUCCESS) return std::nullopt;
+    if (uriparser().ToStringA(out.data(), &uri, chars + 1, nullptr) != URI_SUCCESS) return std::nullopt;
     out.resize(size_t(chars));
     return out;
 }
@@ -55,12 +77,12 @@ std::optional<std::string> resolve(std::string_view reference, std::string_view 
     ParsedUri ref(reference), abs(base);
     if (!ref.ok || !abs.ok) return std::nullopt;
     UriUriA out{};
-    if (uriAddBaseUriExA(&out, &ref.uri, &abs.uri, URI_RESOLVE_STRICTLY) != URI_SUCCESS) {
-        uriFreeUriMembersA(&out);
+    if (uriparser().AddBaseUriExA(&out, &ref.uri, &abs.uri, URI_RESOLVE_STRICTLY) != URI_SUCCESS) {
+        uriparser().FreeUriMembersA(&out);
         return std::nullopt;
     }
     std::optional<std::string> text = toString(out);
-    uriFreeUriMembersA(&out);
+    uriparser().FreeUriMembersA(&out);
     if (!text) return std::nullopt;
     OBURL::Parts r = OBURL::Parts::split(reference), b = OBURL::Parts::split(base), t = OBURL::Parts::split(*text);
     t.query = (r.scheme || r.authority || !r.path.empty() || r.query) ? r.query : b.query;

@@ -4,6 +4,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,11 @@ struct OBClock::State {
     bool threadStarted = false;
 
     double nowLocked() const { return manual ? manualNow : steadySeconds() + offset; }
+
+    void startThreadLocked() {
+        if (std::exchange(threadStarted, true)) return;
+        std::thread([this] { run(); }).detach();
+    }
 
     // Takes the first entry due at or before `limit`, if any.
     bool takeDue(double limit, std::function<void()>& fn, double& deadline) {
@@ -113,6 +120,8 @@ void OBClock::useManualTime(double start) {
 void OBClock::useRealTime() {
     std::lock_guard guard(_s->lock);
     _s->manual = false;
+    // Waiters that went to sleep under manual time wait for their entries to fire.
+    if (!_s->entries.empty()) _s->startThreadLocked();
     _s->wake.notify_all();
 }
 
@@ -139,16 +148,29 @@ void OBClock::advanceTo(double time, bool settle) {
     if (settle) OBTestPump::settle();
 }
 
-OBClock::Token OBClock::schedule(double deadline, std::function<void()> fn) {
+OBClock::Token OBClock::schedule(double deadline, std::function<void()> fn) { return add(deadline, std::move(fn), true); }
+
+OBClock::Token OBClock::scheduleForWaiter(double deadline, std::function<void()> fn) {
+    return add(deadline, std::move(fn), false);
+}
+
+bool OBClock::realDeadline(double deadline, std::chrono::steady_clock::time_point& at) const {
+    using namespace std::chrono;
+    std::lock_guard guard(_s->lock);
+    if (_s->manual) return false;
+    // Far deadlines stay far without overflowing the clock's representation.
+    double seconds = std::min(deadline - _s->offset, steadySeconds() + 1e9);
+    at = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(seconds)));
+    return true;
+}
+
+OBClock::Token OBClock::add(double deadline, std::function<void()> fn, bool startsThread) {
     std::lock_guard guard(_s->lock);
     Token token = _s->nextToken++;
     bool first = _s->entries.empty() || std::make_pair(deadline, token) < _s->entries.begin()->first;
     _s->entries.emplace(std::make_pair(deadline, token), std::move(fn));
     _s->deadlines.emplace(token, deadline);
-    if (!_s->threadStarted) {
-        _s->threadStarted = true;
-        std::thread([s = _s] { s->run(); }).detach();
-    }
+    if (startsThread) _s->startThreadLocked();
     if (first) _s->wake.notify_all();
     if (_s->manual) OBTestPump::noteActivity();
     return token;
@@ -213,19 +235,24 @@ bool obClockWait(std::unique_lock<std::mutex>& guard, std::condition_variable& c
         cv.wait(guard, pred);
         return true;
     }
-    // The clock wakes the waiter at the deadline. The flag lives as long as the
-    // entry; the mutex and condition are touched only under the mutex, while the
-    // waiter is still here.
+    // Under manual time the clock wakes the waiter at the deadline; on the real clock the waiter
+    // times itself out, so a wait starts no thread. The flag lives as long as the entry; the
+    // mutex and condition are touched only under the mutex, while the waiter is still here.
+    auto& clock = OBClock::shared();
     auto fired = std::make_shared<bool>(false);
     std::mutex* m = guard.mutex();
-    auto token = OBClock::shared().schedule(deadline, [fired, m, &cv] {
+    auto token = clock.scheduleForWaiter(deadline, [fired, m, &cv] {
         std::lock_guard g(*m);
         *fired = true;
         cv.notify_all();
     });
     {
         OBDispatchPool::Blocking blocking(guard.mutex(), [&] { return !*fired && !pred(); });
-        cv.wait(guard, [&] { return *fired || pred(); });
+        std::chrono::steady_clock::time_point at;
+        while (!*fired && !pred()) {
+            if (!clock.realDeadline(deadline, at)) cv.wait(guard);
+            else if (cv.wait_until(guard, at) == std::cv_status::timeout && clock.now() >= deadline) break;
+        }
     }
     bool result = pred();
     if (!*fired) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/OBDate.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,12 @@ public:
     // clock's own thread, on the manual clock from the thread that advances it.
     // Callbacks only hand work on (post a block, wake a run loop or a waiter).
     Token schedule(double deadline, std::function<void()> fn);
+    // The same for a waiter that keeps real time itself (it wakes at realDeadline() and cancels
+    // the entry): the entry starts no thread of the clock's, so it fires under manual time, or
+    // on the clock's thread once another entry started it.
+    Token scheduleForWaiter(double deadline, std::function<void()> fn);
+    // The steady-clock moment of `deadline` while time is real; false under manual time.
+    bool realDeadline(double deadline, std::chrono::steady_clock::time_point& at) const;
     // False when the entry already fired or was cancelled.
     bool cancel(Token token);
     // The earliest scheduled deadline, or +infinity.
@@ -61,6 +68,7 @@ private:
     struct State;
     State* _s;
     void advanceTo(double time, bool settle);
+    Token add(double deadline, std::function<void()> fn, bool startsThread);
 };
 
 // Waits on `cv`, with `guard` held, until pred() holds or the clock reaches

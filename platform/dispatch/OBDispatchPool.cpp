@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,11 @@ thread_local bool tInWork = false;
 
 // Enough for every thread the system blocks at once, with room to spare; the
 // pool never shrinks, so the cap also bounds what an idle process keeps.
-size_t poolCap() { return std::max<size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency())); }
+// Asked of the system when first needed: a process that starts no thread never reads the CPU count.
+size_t poolCap() {
+    static const size_t cap = std::max<size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency()));
+    return cap;
+}
 
 void runGuarded(const std::function<void()>& work) {
     try {
@@ -47,7 +52,18 @@ struct OBDispatchPool::State {
     };
     std::mutex waitersLock;
     std::map<const void*, Waiter> waiters;
-    const size_t cap = poolCap();
+    // Set once asio objects wait on the context: their completions count as no
+    // work, so a thread stays free beyond the work outstanding.
+    std::atomic<bool> keepsSpare{false};
+
+    // Work counted as outstanding while it runs, on whichever thread runs it.
+    void run(const std::function<void()>& work) {
+        bool was = std::exchange(tInWork, true);
+        runGuarded(work);
+        tInWork = was;
+        --outstanding;
+        OBTestPump::noteActivity();
+    }
 };
 
 OBDispatchPool& OBDispatchPool::shared() {
@@ -55,18 +71,22 @@ OBDispatchPool& OBDispatchPool::shared() {
     return *pool;
 }
 
-OBDispatchPool::OBDispatchPool() : _s(new State) {
-    // Two threads from the start: one for work, one for the completions of
-    // sources while the first is taken.
-    grow();
-    grow();
+OBDispatchPool::OBDispatchPool() : _s(new State) {}
+
+asio::io_context& OBDispatchPool::context() {
+    if (!_s->keepsSpare.exchange(true)) {
+        // Two threads from now on: one for work, one for the completions while the first is taken.
+        size_t want = std::max<size_t>(2, size_t(std::max<int64_t>(0, _s->outstanding.load())) + 1);
+        while (_s->threads.load() < std::min(want, poolCap())) grow();
+    }
+    return _s->context;
 }
 
-asio::io_context& OBDispatchPool::context() { return _s->context; }
+asio::io_context& OBDispatchPool::workContext() { return _s->context; }
 
 void OBDispatchPool::grow() {
     std::lock_guard lock(_s->growLock);
-    if (_s->threads >= _s->cap) return;
+    if (_s->threads >= poolCap()) return;
     _s->threads++;
     std::thread([s = _s] {
         for (;;) {
@@ -80,24 +100,27 @@ void OBDispatchPool::grow() {
     }).detach();
 }
 
+// Each piece of work outstanding has a thread when it is posted, even while
+// every other thread waits (and, once asio objects wait on the pool, one more).
+void OBDispatchPool::growFor(int64_t outstanding) {
+    size_t want = size_t(std::max<int64_t>(0, outstanding)) + (_s->keepsSpare.load() ? 1 : 0);
+    if (want > _s->threads.load() && _s->threads.load() < poolCap()) grow();
+}
+
 std::function<void()> OBDispatchPool::tracked(std::function<void()> work) {
-    int64_t now = ++_s->outstanding;
-    // One thread always stays free for the completions of sources and for work
-    // that arrives while every other thread waits.
-    if (size_t(now) >= _s->threads.load() && _s->threads.load() < _s->cap) grow();
-    return [s = _s, work = std::move(work)] {
-        tInWork = true;
-        runGuarded(work);
-        tInWork = false;
-        --s->outstanding;
-        OBTestPump::noteActivity();
-    };
+    growFor(++_s->outstanding);
+    return [s = _s, work = std::move(work)] { s->run(work); };
+}
+
+void OBDispatchPool::runCounted(const std::function<void()>& work) {
+    ++_s->outstanding;
+    _s->run(work);
 }
 
 void OBDispatchPool::post(std::function<void()> work) { asio::post(_s->context, tracked(std::move(work))); }
 
 size_t OBDispatchPool::threadCount() const { return _s->threads; }
-size_t OBDispatchPool::cap() const { return _s->cap; }
+size_t OBDispatchPool::cap() const { return poolCap(); }
 bool OBDispatchPool::isQuiet() const {
     int64_t outstanding = _s->outstanding.load();
     if (outstanding == 0) return true;
@@ -121,7 +144,7 @@ OBDispatchPool::Blocking::Blocking(std::mutex* mutex, std::function<bool()> wait
         std::lock_guard g(pool._s->waitersLock);
         pool._s->waiters[this] = {mutex, std::move(waiting)};
     }
-    if (size_t(pool._s->outstanding.load()) >= pool._s->threads.load()) pool.grow();
+    pool.growFor(pool._s->outstanding.load());
     OBTestPump::noteActivity();
 }
 

@@ -3,7 +3,8 @@
 // run by threads that are added on demand, up to a cap. System work blocks (a
 // worker waiting for the main thread, on a semaphore or a pulse), so the pool
 // grows whenever all its threads are taken rather than keeping one per core.
-// Private to platform/dispatch.
+// No thread starts before the first work: a command that sends one message
+// starts only what it uses. Private to platform/dispatch.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,13 @@ class OBDispatchPool {
 public:
     static OBDispatchPool& shared();
 
+    // For asio objects that complete on the pool (signal sets, descriptors):
+    // from the first ask two threads run and one always stays spare for their
+    // completions, which count as no work.
     asio::io_context& context();
+    // For executors of our own that only ever post tracked() work (a serial
+    // queue's strand): asking for it starts no thread.
+    asio::io_context& workContext();
 
     // Runs work on a pool thread. It counts as outstanding until it returns, so
     // drain() waits for it.
@@ -26,6 +33,9 @@ public:
     // The same work, counted as outstanding from now, for posting through an
     // executor of our own (a serial queue's strand, a source's completion).
     std::function<void()> tracked(std::function<void()> work);
+    // Runs work on the calling thread, counted as outstanding while it runs (a
+    // block run in place, as a drain of its queue would be); it needs no thread.
+    void runCounted(const std::function<void()>& work);
 
     size_t threadCount() const;
     size_t cap() const;
@@ -56,4 +66,5 @@ private:
     struct State;
     State* _s;
     void grow();
+    void growFor(int64_t outstanding);
 };

@@ -15,6 +15,7 @@
 #include <asio/strand.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 OB_REGISTERS(OBDispatchQueue);
@@ -217,10 +220,10 @@ struct OBDispatchQueueAccess {
         if (!q || q->_kind != OBDispatchQueue::Kind::Serial || !tryAcquireIdle(q)) return false;
         static const Chain none;
         // Counted as the pool's work, as a drain of the queue would be.
-        OBDispatchPool::shared().tracked([q, &block] {
+        OBDispatchPool::shared().runCounted([q, &block] {
             ChainScope scope(&none, q);
             block();
-        })();
+        });
         releaseAcquired(q);
         return true;
     }
@@ -252,7 +255,7 @@ struct OBDispatchQueueAccess {
 
     static Ref<OBDispatchQueue> make(std::string label, OBDispatchQueue::Kind kind, long qos) {
         auto q = adopt(new OBDispatchQueue(std::move(label), kind, qos));
-        q->_impl->strand.emplace(asio::make_strand(OBDispatchPool::shared().context()));
+        q->_impl->strand.emplace(asio::make_strand(OBDispatchPool::shared().workContext()));
         return q;
     }
 
@@ -505,10 +508,75 @@ void obDispatchQueueReleaseHold(OBDispatchQueue* queue) {
     if (queue) OBDispatchQueueAccess::releaseAcquired(queue);
 }
 
-int obDispatchPollDescriptors(struct pollfd* descriptors, unsigned long count) {
+namespace {
+
+// poll(2) counted as one of this layer's waits: a pumping test's drain() does not wait for it.
+int pollBlocked(struct pollfd* descriptors, unsigned long count, int timeout) {
     std::mutex unused;
     OBDispatchPool::Blocking blocking(&unused, [] { return true; });
-    return ::poll(descriptors, nfds_t(count), -1);
+    return ::poll(descriptors, nfds_t(count), timeout);
+}
+
+// Under manual time the clock's entry ends the poll at the deadline through an eventfd of the
+// wait's own, which the entry holds: it may fire while the waiter is leaving. Once it rang the
+// waiter counts as busy again, so a drain after the firing waits for it to go on.
+struct Ring {
+    std::mutex lock;
+    bool rang = false;
+    int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~Ring() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+int pollUntilManualDeadline(struct pollfd* descriptors, unsigned long count, double deadline) {
+    auto ring = std::make_shared<Ring>();
+    if (ring->fd < 0) return -1;
+    auto token = OBClock::shared().schedule(deadline, [ring] {
+        std::lock_guard g(ring->lock);
+        ring->rang = true;
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(ring->fd, &one, sizeof one);
+    });
+    std::vector<pollfd> waits(descriptors, descriptors + count);
+    waits.push_back({ring->fd, POLLIN, 0});
+    int n;
+    {
+        OBDispatchPool::Blocking blocking(&ring->lock, [&ring] { return !ring->rang; });
+        n = ::poll(waits.data(), nfds_t(waits.size()), -1);
+    }
+    OBClock::shared().cancel(token);
+    if (n < 0) return n;
+    std::copy_n(waits.begin(), count, descriptors);
+    return n - (waits.back().revents != 0);
+}
+
+}  // namespace
+
+int obDispatchPollDescriptors(struct pollfd* descriptors, unsigned long count) {
+    return pollBlocked(descriptors, count, -1);
+}
+
+int obDispatchPollDescriptorsUntil(struct pollfd* descriptors, unsigned long count, OBDispatchTime deadline) {
+    if (deadline == OBDispatchTimeForever) return pollBlocked(descriptors, count, -1);
+    auto& clock = OBClock::shared();
+    double seconds = obDispatchTimeSeconds(deadline);
+    for (;;) {
+        if (clock.now() >= seconds) {
+            for (unsigned long i = 0; i < count; ++i) descriptors[i].revents = 0;
+            return 0;
+        }
+        std::chrono::steady_clock::time_point at;
+        if (!clock.realDeadline(seconds, at)) {
+            int n = pollUntilManualDeadline(descriptors, count, seconds);
+            if (n != 0) return n;
+            continue;
+        }
+        // On the real clock the poll times itself out; the clock is asked again after it.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(at - std::chrono::steady_clock::now()).count();
+        int n = pollBlocked(descriptors, count, int(std::clamp<int64_t>(left, 0, 1 << 30)));
+        if (n != 0) return n;
+    }
 }
 
 void obDispatchSync(OBDispatchQueue* queue, const OBDispatchBlock& block) {

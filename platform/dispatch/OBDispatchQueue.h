@@ -151,6 +151,9 @@ void obDispatchQueueReleaseHold(OBDispatchQueue* queue);
 // poll(2) as one of this layer's waits: a pumping test's drain() does not wait for the thread
 // while it waits here.
 int obDispatchPollDescriptors(struct pollfd* descriptors, unsigned long count);
+// The same until `deadline` on the dispatch clock (0 then, as poll(2) answers a time-out);
+// forever waits as above.
+int obDispatchPollDescriptorsUntil(struct pollfd* descriptors, unsigned long count, OBDispatchTime deadline);
 
 // The group variants (group functions are in OBDispatchGroup.h).
 void obDispatchGroupAsync(OBDispatchGroup* group, OBDispatchQueue* queue, OBDispatchBlock block);

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -210,6 +212,33 @@ TEST_F(DispatchTest, WaitsTimeOutOnTheManualClockOnly) {
     sem->signal();
     EXPECT_EQ(sem->wait(OBDispatchTimeNow), 0);
     EXPECT_NE(sem->wait(OBDispatchTimeNow), 0);
+}
+
+// A poll with a deadline ends when the clock passes it (manual time moves only when advanced), or
+// at once for a descriptor that is ready.
+TEST_F(DispatchTest, PollsWithADeadlineEndOnTheClockOrWhenADescriptorIsReady) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::atomic<int> answer{-2};
+    auto poller = obDispatchQueueCreate("com.orivane.test.poller");
+    obDispatchAsync(poller.get(), [&] {
+        pollfd wait{fds[0], POLLIN, 0};
+        answer = obDispatchPollDescriptorsUntil(&wait, 1, obDispatchTime(OBDispatchTimeNow, 5 * OBNanosecondsPerSecond));
+    });
+    OBTestPump::drain();  // the poller waits, which does not hold up a drain
+    OBTestPump::runFor(4.9);
+    EXPECT_EQ(answer, -2);
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(answer, 0);
+
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    pollfd ready{fds[0], POLLIN, 0};
+    EXPECT_EQ(obDispatchPollDescriptorsUntil(&ready, 1, obDispatchTime(OBDispatchTimeNow, 5 * OBNanosecondsPerSecond)), 1);
+    EXPECT_TRUE(ready.revents & POLLIN);
+    pollfd past{fds[0], POLLIN, 0};
+    EXPECT_EQ(obDispatchPollDescriptorsUntil(&past, 1, obDispatchTime(OBDispatchTimeNow, -OBNanosecondsPerSecond)), 0) << "a deadline gone by";
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(DispatchTest, WorkerWaitingForTheMainThreadCompletesWhileTheTestPumps) {

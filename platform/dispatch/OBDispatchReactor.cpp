@@ -7,11 +7,13 @@
 #include <sys/epoll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-// Waiters the set starts with: one to take an event, one to wait while it is handled.
-constexpr size_t InitialThreads = 2;
+// The registration whose event the calling reactor thread is handling: its handler arms it again
+// just before the thread goes back to waiting, which needs no other thread.
+thread_local uint64_t tHandling = 0;
 
 }  // namespace
 
@@ -20,10 +22,14 @@ OBDispatchReactor& OBDispatchReactor::shared() {
     return *reactor;
 }
 
-OBDispatchReactor::OBDispatchReactor() : _cap(OBDispatchPool::shared().cap()) {
-    _epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    if (_epoll < 0) return;
-    for (size_t i = 0; i < InitialThreads; ++i) grow();
+// No thread until a descriptor is armed.
+OBDispatchReactor::OBDispatchReactor() : _cap(OBDispatchPool::shared().cap()) { _epoll = ::epoll_create1(EPOLL_CLOEXEC); }
+
+// With the registrations' lock held.
+void OBDispatchReactor::setArmed(Registration& registration, bool armed) {
+    if (std::exchange(registration.armed, armed) == armed) return;
+    if (armed) ++_armed;
+    else --_armed;
 }
 
 // A file the kernel cannot watch (a regular file) is always ready: such a registration keeps
@@ -56,16 +62,26 @@ bool OBDispatchReactor::arm(uint64_t id) {
         auto it = _registrations.find(id);
         if (it == _registrations.end()) return false;
         always = it->second.fd < 0;
-        if (!always) return control(EPOLL_CTL_MOD, it->second, id, true);
+        if (!always) {
+            if (!control(EPOLL_CTL_MOD, it->second, id, true)) return false;
+            setArmed(it->second, true);
+        }
     }
-    OBDispatchPool::shared().post([this, id] { handle(id); });
+    if (always) {
+        OBDispatchPool::shared().post([this, id] { handle(id, false); });
+        return true;
+    }
+    // Every armed descriptor has a waiter (a thread taking an event checks the others).
+    if (id != tHandling && _waiting.load() == 0) grow();
     return true;
 }
 
 void OBDispatchReactor::disarm(uint64_t id) {
     std::lock_guard guard(_lock);
     auto it = _registrations.find(id);
-    if (it != _registrations.end()) control(EPOLL_CTL_MOD, it->second, id, false);
+    if (it == _registrations.end()) return;
+    control(EPOLL_CTL_MOD, it->second, id, false);
+    setArmed(it->second, false);
 }
 
 Ref<OBObject> OBDispatchReactor::remove(uint64_t id) {
@@ -73,32 +89,40 @@ Ref<OBObject> OBDispatchReactor::remove(uint64_t id) {
     auto it = _registrations.find(id);
     if (it == _registrations.end()) return nullptr;
     if (it->second.fd >= 0) ::epoll_ctl(_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
+    setArmed(it->second, false);
     Ref<OBObject> target = std::move(it->second.target);
     _registrations.erase(it);
     return target;
 }
 
-void OBDispatchReactor::handle(uint64_t id) {
+// `taken`: the kernel's event, which disarmed the registration.
+void OBDispatchReactor::handle(uint64_t id, bool taken) {
     Ref<OBObject> target;
     ReadyFunction ready = nullptr;
     {
         std::lock_guard guard(_lock);
         auto it = _registrations.find(id);
         if (it == _registrations.end()) return;  // removed while its event was on the way
+        if (taken) setArmed(it->second, false);
         target = it->second.target;
         ready = it->second.ready;
     }
+    // The last waiter takes an event while others are armed: one more thread waits for them
+    // while this one handles it.
+    if (taken && _waiting.load() == 0 && _armed.load() > 0) grow();
+    uint64_t outer = std::exchange(tHandling, taken ? id : 0);
     ready(target.get());
+    tHandling = outer;
 }
 
+// A thread counts as waiting from its start, so arms meanwhile start no other.
 void OBDispatchReactor::serve() {
     for (;;) {
         epoll_event event{};
-        ++_waiting;
         int n = ::epoll_wait(_epoll, &event, 1, -1);
-        // The last waiter takes an event: one more thread waits while this one handles it.
-        if (--_waiting == 0) grow();
-        if (n == 1) handle(event.data.u64);
+        --_waiting;
+        if (n == 1) handle(event.data.u64, true);
+        ++_waiting;
     }
 }
 
@@ -107,5 +131,6 @@ void OBDispatchReactor::grow() {
     std::lock_guard guard(growLock);
     if (_threads.load() >= _cap) return;
     ++_threads;
+    ++_waiting;
     std::thread([this] { serve(); }).detach();
 }

@@ -5,8 +5,9 @@
 // wakes one waiter per ready descriptor and that thread handles the event
 // itself (a source runs its handler right there when its queue is idle), so
 // an event costs the one wake-up the kernel makes, with no hand-off to another
-// thread. While it works the other waiters serve the other descriptors, and a
-// thread is added whenever none is left waiting. Private to platform/dispatch.
+// thread. While it works the other waiters serve the other descriptors: a
+// thread is added whenever a descriptor is armed and none is left waiting, so
+// a program watching one socket runs one thread. Private to platform/dispatch.
 
 #include "platform/core/OBObject.h"
 
@@ -44,10 +45,12 @@ private:
         uint32_t events;
         Ref<OBObject> target;
         ReadyFunction ready;
+        bool armed = false;  // in the kernel's set, its event not yet taken
     };
     bool control(int op, const Registration& registration, uint64_t id, bool armed);
     void serve();
-    void handle(uint64_t id);
+    void handle(uint64_t id, bool taken);
+    void setArmed(Registration& registration, bool armed);
     void grow();
 
     int _epoll = -1;
@@ -55,6 +58,7 @@ private:
     std::unordered_map<uint64_t, Registration> _registrations;
     uint64_t _nextId = 1;
     std::atomic<size_t> _threads{0};
-    std::atomic<size_t> _waiting{0};
+    std::atomic<size_t> _waiting{0};  // threads waiting, or started and about to
+    std::atomic<size_t> _armed{0};    // registrations whose event no thread has taken
     const size_t _cap;
 };

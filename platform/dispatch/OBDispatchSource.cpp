@@ -342,7 +342,6 @@ struct OBDispatchSourceAccess {
 
     static bool activate(OBDispatchSource* s) {
         auto* d = s->_impl;
-        auto& ctx = OBDispatchPool::shared().context();
         switch (s->_type) {
         case OBDispatchSourceType::Read:
         case OBDispatchSourceType::Write: {
@@ -355,7 +354,7 @@ struct OBDispatchSourceAccess {
             break;
         }
         case OBDispatchSourceType::Signal:
-            d->signals = std::make_unique<asio::signal_set>(ctx, int(s->_handle));
+            d->signals = std::make_unique<asio::signal_set>(OBDispatchPool::shared().context(), int(s->_handle));
             armSignal(s);
             break;
         case OBDispatchSourceType::Timer: startTimer(s); break;

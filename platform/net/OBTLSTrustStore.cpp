@@ -1,11 +1,9 @@
 #include "platform/net/OBTLSTrustStore.h"
 
+#include "platform/core/OBCryptoLibrary.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
-
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,13 +22,17 @@ int64_t folderStamp(const std::string& folder) {
     return (int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec) ^ (int64_t(info.st_ctim.tv_sec) << 20) ^ int64_t(info.st_ino);
 }
 
-// Every certificate of one PEM file.
+const OBCryptoLibrary& crypto() { return OBCryptoLibrary::shared(); }
+
+// Every certificate of one PEM file (none when the library cannot be opened).
 std::vector<X509*> readCertificates(const std::string& path) {
     std::vector<X509*> certificates;
-    BIO* bio = BIO_new_file(path.c_str(), "r");
+    if (!crypto().available()) return certificates;
+    BIO* bio = crypto().BIO_new_file(path.c_str(), "r");
     if (!bio) return certificates;
-    while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) certificates.push_back(certificate);
-    BIO_free(bio);
+    while (X509* certificate = crypto().PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+        certificates.push_back(certificate);
+    crypto().BIO_free(bio);
     return certificates;
 }
 
@@ -56,7 +58,7 @@ OBTLSTrustStore::~OBTLSTrustStore() { clear(); }
 std::string OBTLSTrustStore::folderPath() { return OBDeviceRoot::hostPath(OBTLSTrustFolderDevicePath); }
 
 void OBTLSTrustStore::clear() {
-    for (void* certificate : _certificates) X509_free(static_cast<X509*>(certificate));
+    for (void* certificate : _certificates) crypto().X509_free(static_cast<X509*>(certificate));
     _certificates.clear();
 }
 
@@ -96,7 +98,7 @@ size_t OBTLSTrustStore::addCertificatesToStore(void* x509Store) {
     size_t added = 0;
     // A certificate the store holds already is refused by it, which changes nothing.
     for (void* certificate : _certificates)
-        if (X509_STORE_add_cert(static_cast<X509_STORE*>(x509Store), static_cast<X509*>(certificate)) == 1) ++added;
+        if (crypto().X509_STORE_add_cert(static_cast<X509_STORE*>(x509Store), static_cast<X509*>(certificate)) == 1) ++added;
     return added;
 }
 
@@ -111,7 +113,7 @@ bool OBTLSTrustStore::installCertificateFile(const std::string& pemPath, const s
         return fail(outError, "A trusted certificate needs a plain name");
     std::vector<X509*> certificates = readCertificates(pemPath);
     bool readable = !certificates.empty();
-    for (X509* certificate : certificates) X509_free(certificate);
+    for (X509* certificate : certificates) crypto().X509_free(certificate);
     if (!readable) return fail(outError, "The file holds no PEM certificate");
     std::string folder = folderPath();
     std::error_code error;

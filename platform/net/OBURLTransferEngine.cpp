@@ -31,6 +31,17 @@ const Curl& curl() {
     return functions;
 }
 
+// The TLS library of curl's own contexts, the one loaded with curl, whose store takes the device's
+// certificates.
+#define OB_SSL_FUNCTIONS(F, P) F(P, get_cert_store)
+
+OB_SHARED_FUNCTIONS(SSLContext, "libssl.so.3", SSL_CTX_, OB_SSL_FUNCTIONS);
+
+const SSLContext& sslContext() {
+    static const SSLContext functions = SSLContext::load();
+    return functions;
+}
+
 }  // namespace
 
 // --- Cookie jars --------------------------------------------------------------
@@ -265,8 +276,9 @@ void setHeaders(Transfer& t) {
 }
 
 // Adds the device's own trusted certificates to the system's for each new TLS context.
-CURLcode addTrustedCertificates(CURL*, void* sslContext, void*) {
-    OBTLSTrustStore::shared()->addCertificatesToStore(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext)));
+CURLcode addTrustedCertificates(CURL*, void* context, void*) {
+    if (!sslContext().available()) return CURLE_OK;
+    OBTLSTrustStore::shared()->addCertificatesToStore(sslContext().get_cert_store(static_cast<SSL_CTX*>(context)));
     return CURLE_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system/PSPushServer.h"
 
+#include "platform/core/OBCryptoLibrary.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBFileManager.h"
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <openssl/rand.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,7 +27,8 @@ std::string hex(const OBData& data) { return data.hexadecimalString(); }
 
 OBData freshToken() {
     uint8_t bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a push token");
+    const OBCryptoLibrary& crypto = OBCryptoLibrary::shared();
+    if (!crypto.available() || crypto.RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a push token");
     return OBData(bytes, sizeof bytes);
 }
 

@@ -274,6 +274,19 @@ struct Reply {
     std::shared_ptr<std::string> failure = std::make_shared<std::string>();
 };
 
+// A lone request read on this thread until its reply, the connection's end or the time-out, so no
+// other thread takes part. Answers as a Reply's waiter would: the reply, null when the connection
+// ended (why in `into`), nothing at the time-out.
+std::optional<OBValue> awaitReply(VSWyreChannel* channel, VSWyreMessage* request, double timeout, const Reply& into) {
+    Ref<OBError> error;
+    auto deadline = obDispatchTime(OBDispatchTimeNow, int64_t(timeout * 1e9));
+    Ref<VSWyreMessage> reply = channel->sendMessageWithReplySync(request, deadline, &error);
+    if (reply) return reply->dictionary();
+    if (!error) return std::nullopt;
+    *into.failure = error->localizedDescription();
+    return OBValue();
+}
+
 int send(const std::string& service, double timeout, ToolArguments& args) {
     auto request = takeMessage(args);
     bool endpoint = false;
@@ -294,6 +307,20 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
     if (!canTravel(request.get()) || (then && !canTravel(then.get()))) return 1;
     auto channel = connect(service);
     if (!channel) return 1;
+    // What came: the printed line, and on standard error why a request failed. Whether it failed.
+    auto said = [](const char* what, const Reply& reply, const std::optional<OBValue>& answer, bool required) {
+        bool broken = answer && answer->isNull();
+        std::printf("%s: %s\n", what, answer && !broken ? show(*answer).c_str() : "none");
+        if (broken) std::fprintf(stderr, "vendorctl: no %s: %s\n", what, reply.failure->c_str());
+        else if (isUnhandled(answer)) std::fprintf(stderr, "vendorctl: the daemon takes no such message\n");
+        else if (!answer && required) std::fprintf(stderr, "vendorctl: no %s came in time\n", what);
+        else return false;
+        return true;
+    };
+    if (!endpoint && !then) {
+        Reply lone;
+        return said("reply", lone, awaitReply(channel.get(), request.get(), timeout, lone), true) ? 1 : 0;
+    }
     channel->resume();
     // Both answers are handled on one serial queue, in the order they arrived. A connection that ends before
     // its reply answers none, and why.
@@ -304,16 +331,6 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
             *into.failure = e ? e->localizedDescription() : std::string("the connection ended");
             into.waiter->put(OBValue());
         };
-    };
-    // What came: the printed line, and on standard error why a request failed. Whether it failed.
-    auto said = [](const char* what, const Reply& reply, const std::optional<OBValue>& answer, bool required) {
-        bool broken = answer && answer->isNull();
-        std::printf("%s: %s\n", what, answer && !broken ? show(*answer).c_str() : "none");
-        if (broken) std::fprintf(stderr, "vendorctl: no %s: %s\n", what, reply.failure->c_str());
-        else if (isUnhandled(answer)) std::fprintf(stderr, "vendorctl: the daemon takes no such message\n");
-        else if (!answer && required) std::fprintf(stderr, "vendorctl: no %s came in time\n", what);
-        else return false;
-        return true;
     };
     Reply reply;
     channel->sendMessageWithReply(request.get(), answers.get(), recorder(reply));

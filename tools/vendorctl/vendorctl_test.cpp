@@ -2,6 +2,11 @@
 // request failed, with why on standard error.
 #include "vendord/frame/VendordEndToEndFixture.h"
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBDigest.h"
+#include "platform/frameworks/tradewell/VSEntitlementRegistry.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,12 +59,36 @@ TEST_F(Vendorctl, AConnectionThatEndsBeforeItsReplyIsAFailedRequest) {
     EXPECT_EQ(listener.readLine().rfind("message: ", 0), 0u);
 }
 
-// A client that only talks to the daemon starts at once: the archive and zip libraries, and what
-// they load in turn, are opened only by a command that unpacks something.
+// A port that takes the message and keeps the connection without answering: the tool gives up at
+// its time-out and says so.
+TEST_F(Vendorctl, ARequestWithoutAReplyFailsAtTheTimeOut) {
+    OBTestProcess listener({Bin + "vendorctl", "--timeout", "30", "listen", "--count", "2", "com.example.vendorctl.silent"});
+    ASSERT_EQ(listener.readLine(), "listening");
+    auto result = vendorctl({"--service", "com.example.vendorctl.silent", "--timeout", "0.3", "send", "5"});
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_TRUE(contains(result.output, "reply: none")) << result.output;
+    EXPECT_TRUE(contains(result.output, "vendorctl: no reply came in time")) << result.output;
+}
+
+// A client that only talks to the daemon starts at once: the archive, zip, URL and crypto libraries,
+// and what they load in turn, are opened only by a command that needs them.
 TEST_F(Vendorctl, StartsWithoutLoadingTheLibrariesItsMessagesDoNotUse) {
     auto loaded = OBTestProcess::run({"/bin/sh", "-c", "LD_TRACE_LOADED_OBJECTS=1 " + Bin + "vendorctl"});
     ASSERT_EQ(loaded.status, 0) << loaded.output;
     ASSERT_TRUE(contains(loaded.output, "libc.so")) << loaded.output;
-    for (const char* library : {"libarchive", "libzip", "libxml2", "libnettle"})
+    for (const char* library : {"libarchive", "libzip", "libxml2", "libnettle", "liburiparser", "libcrypto", "libssl"})
         EXPECT_FALSE(contains(loaded.output, library)) << library << " in\n" << loaded.output;
+}
+
+// A command that hashes opens the crypto library then: the executable's digest it records is the
+// one this process makes with the library it links.
+TEST_F(Vendorctl, RegisteringAnExecutableRecordsItsDigest) {
+    auto result = vendorctl({"register", evil, "com.example.vendorctl.registered"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    OBData contents = *OBData::dataWithContentsOfFile(evil);
+    std::string digest = OBDigest::digest(OBDigest::Algorithm::SHA256, contents.bytes(), contents.length()).hexadecimalString();
+    auto registry = VSEntitlementRegistry::makeWithFolder(OBDeviceRoot::hostPath("/etc/vyn/entitlements"));
+    auto entry = registry->entryForExecutable(evil, digest);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->bundleIdentifier, "com.example.vendorctl.registered");
 }

@@ -153,6 +153,7 @@ void VSWyreChannel::resume() {
     int fd = _fd;
     _source->setCancelHandler([fd] { ::close(fd); });
     _source->resume();
+    if (std::exchange(_framesAwaitResume, false)) obDispatchAsync(_queue.get(), [self] { self->readable(); });
 }
 
 void VSWyreChannel::cancel() {
@@ -389,9 +390,11 @@ void VSWyreChannel::sendMessageWithReply(VSWyreMessage* message, OBDispatchQueue
     request(message, Ref<OBDispatchQueue>(queue ? queue : obDispatchGetGlobalQueue()), std::move(handler), awaitsOtherReplies());
 }
 
-void VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches) {
+uint64_t VSWyreChannel::request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches) {
     Pending waiter{std::move(queue), std::move(handler)};
-    if (!write(message, _nextSerial++, true, &waiter, batches) && waiter.handler) answer(waiter, nullptr);
+    uint64_t serial = _nextSerial++;
+    if (!write(message, serial, true, &waiter, batches) && waiter.handler) answer(waiter, nullptr);
+    return serial;
 }
 
 struct VSWyreChannel::Answered {
@@ -449,42 +452,56 @@ struct VSWyreChannel::SyncReply {
 };
 
 Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError) {
+    return sendMessageWithReplySync(message, OBDispatchTimeForever, outError);
+}
+
+Ref<VSWyreMessage> VSWyreChannel::sendMessageWithReplySync(VSWyreMessage* message, OBDispatchTime deadline, Ref<OBError>* outError) {
     SyncReply wait;
     // Taken before the request leaves, so the reply wakes no reader but this one.
     bool ownRead = holdForOwnRead(&wait);
     // The handler only hands the reply to the waiting caller: it runs where the reply is read.
-    request(message, nullptr, [&wait](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) { wait.finish(r, e); });
+    uint64_t serial = request(message, nullptr, [&wait](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) { wait.finish(r, e); });
     // A handler asking this while its replies wait to be joined: they go first, since the
     // answer may wait for them.
     if (tTaking) tTaking->sendJoined();
     if (ownRead) {
-        readOwnReply(wait);
+        readOwnReply(wait, deadline);
         releaseOwnRead();
     }
-    wait.answered->wait(OBDispatchTimeForever);
+    if (wait.answered->wait(deadline) != 0) {
+        // Too late. A reply being answered right now still finds its waiter here.
+        if (takePending(serial)) {
+            if (outError) *outError = nullptr;
+            return nullptr;
+        }
+        wait.answered->wait(OBDispatchTimeForever);
+    }
     if (outError) *outError = wait.error;
     return wait.reply;
 }
 
 bool VSWyreChannel::holdForOwnRead(const SyncReply* reply) {
     int wakeFd = tWake.get();
-    if (!_source || wakeFd < 0 || !obDispatchQueueHold(_queue.get(), [wakeFd] { wake(wakeFd); })) return false;
+    // Not resumed yet, the channel has no source: its socket is read by its synchronous callers alone.
+    if ((!_source && _resumed) || wakeFd < 0 || !obDispatchQueueHold(_queue.get(), [wakeFd] { wake(wakeFd); })) return false;
     // The queue is ours: its state may be read here.
     if (_disconnected || _readingPaused) {
         obDispatchQueueReleaseHold(_queue.get());
         return false;
     }
-    _source->suspend();
+    _ownReadSuspended = _source != nullptr;
+    if (_ownReadSuspended) _source->suspend();
     _ownRead = reply;
     return true;
 }
 
 // Reads as the source would, until the reply came, the connection ended, reading paused at its
-// bound, or a block waits for the queue.
-void VSWyreChannel::readOwnReply(SyncReply& reply) {
+// bound, a block waits for the queue, or the deadline.
+void VSWyreChannel::readOwnReply(SyncReply& reply, OBDispatchTime deadline) {
     pollfd waits[2] = {{_fd, POLLIN, 0}, {tWake.get(), POLLIN, 0}};
     while (!reply.isDone() && !_disconnected && !_readingPaused && !obDispatchQueueHoldIsWanted(_queue.get())) {
-        int n = obDispatchPollDescriptors(waits, 2);
+        int n = obDispatchPollDescriptorsUntil(waits, 2, deadline);
+        if (n == 0) return;
         if (n < 0 && errno != EINTR) return;
         if (waits[1].revents) consumeWake(waits[1].fd);
         if (waits[0].revents) obDispatchQueueRunHeld(_queue.get(), [this] { readable(); });
@@ -493,11 +510,14 @@ void VSWyreChannel::readOwnReply(SyncReply& reply) {
 
 void VSWyreChannel::releaseOwnRead() {
     _ownRead = nullptr;
-    // Frames read behind the reply are the source's to hand out, on the queue as usual.
+    // Frames read behind the reply are the source's to hand out, on the queue as usual; a channel
+    // not resumed yet hands them out once it is.
     bool framesLeft = !_input.empty() && !_disconnected;
-    _source->resume();
+    bool resumed = std::exchange(_ownReadSuspended, false);
+    if (resumed) _source->resume();
+    else _framesAwaitResume = _framesAwaitResume || framesLeft;
     obDispatchQueueReleaseHold(_queue.get());
-    if (!framesLeft) return;
+    if (!framesLeft || !resumed) return;
     Ref<VSWyreChannel> self(this);
     obDispatchAsync(_queue.get(), [self] { self->readable(); });
 }

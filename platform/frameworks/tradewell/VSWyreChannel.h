@@ -76,6 +76,8 @@ public:
     // Set both before resume().
     void setMessageHandler(MessageHandler handler);
     void setDisconnectHandler(DisconnectHandler handler);
+    // Until then only synchronous sends read the socket (what came besides their replies waits
+    // for resume()), so a client that sends and waits needs no thread of the reactor's.
     void resume();
     void cancel();
     bool isValid() const;
@@ -99,6 +101,9 @@ public:
     // reply wakes the caller and nobody else; a block queued onto the channel meanwhile (a
     // cancel, say) wakes it through an eventfd, and it lets the queue go and waits as before.
     Ref<VSWyreMessage> sendMessageWithReplySync(VSWyreMessage* message, Ref<OBError>* outError);
+    // The same until `deadline` on the dispatch clock: then null without an error, and a reply
+    // that comes later goes unanswered.
+    Ref<VSWyreMessage> sendMessageWithReplySync(VSWyreMessage* message, OBDispatchTime deadline, Ref<OBError>* outError);
 
     VSWyrePeer* peer() const noexcept { return _peer.get(); }
     OBDispatchQueue* queue() const noexcept { return _queue.get(); }
@@ -128,12 +133,13 @@ private:
     struct SyncReply;
     // The synchronous caller reading its own socket: takes the queue and stops the read source.
     bool holdForOwnRead(const SyncReply* reply);
-    void readOwnReply(SyncReply& reply);
+    void readOwnReply(SyncReply& reply, OBDispatchTime deadline);
     void releaseOwnRead();
     // `queue` null: the handler runs where the reply is read, on the channel's queue (for
     // handlers that only hand the reply on, as the synchronous send's does).
     // `batches`: the request may join others and leave a moment later with them.
-    void request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches = false);
+    // Answers the request's serial.
+    uint64_t request(VSWyreMessage* message, Ref<OBDispatchQueue> queue, ReplyHandler handler, bool batches = false);
     bool awaitsOtherReplies();
     static void answer(const Pending& pending, const Ref<VSWyreMessage>& reply);
     void answerTakenReplies();
@@ -220,6 +226,8 @@ private:
     Ref<OBDispatchSource> _writeSource;
     std::atomic<size_t> _unanswered{0};
     const SyncReply* _ownRead = nullptr;  // the caller reading for its reply, while it does
+    bool _ownReadSuspended = false;        // it suspended the source (one that was resumed)
+    bool _framesAwaitResume = false;       // it left frames in a channel not resumed yet
 
     mutable std::mutex _writeLock;  // one frame at a time; also guards _open and the output
     bool _open = true;

@@ -763,4 +763,74 @@ TEST(VSWyreChannel, AWorkerWaitingForItsReplyDoesNotHoldUpTheTestPump) {
     EXPECT_EQ(reply->number(), 7);
 }
 
+// A channel not resumed yet is read by its synchronous caller alone: what came before the reply
+// is handed out there, what came after it waits for resume().
+TEST(VSWyreChannel, ASynchronousSendBeforeResumeReadsItsOwnReplyAndLeavesTheRestForResume) {
+    RawPeer peer;
+    std::mutex lock;
+    std::vector<int64_t> heard;
+    peer.channel->setMessageHandler([&](VSWyreChannel*, const Ref<VSWyreMessage>& message) {
+        std::lock_guard guard(lock);
+        heard.push_back(message->number());
+    });
+    std::thread answering([&] {
+        uint64_t serial = readRequest(peer.fd);
+        PSUnixSocket::writeAll(peer.fd, frameBytes(OBValue::dictionary({{"0", int64_t(1)}})) + replyBytes(serial, 134) +
+                                            frameBytes(OBValue::dictionary({{"0", int64_t(2)}})));
+    });
+    auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), nullptr);
+    answering.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->number(), 134);
+    OBTestPump::drain();
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(heard, std::vector<int64_t>{1}) << "only what came before the reply";
+    }
+    peer.channel->resume();
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        std::lock_guard guard(lock);
+        return heard.size() == 2;
+    }));
+    EXPECT_EQ(heard[1], 2);
+}
+
+// A synchronous send with a deadline answers nothing, and no error, once the clock passes it; the
+// late reply is nobody's, and the next request gets its own.
+TEST(VSWyreChannel, ASynchronousSendPastItsDeadlineAnswersNothingAndIgnoresTheLateReply) {
+    for (bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "not resumed");
+        RawPeer peer;
+        if (resumed) peer.channel->resume();
+        uint64_t lateSerial = 0;
+        {
+            OBManualClockScope manual;
+            std::thread silent([&] {
+                lateSerial = readRequest(peer.fd);
+                OBClock::shared().advance(5);
+            });
+            Ref<OBError> error = VSError(VSErrorConnectionInvalid, "unset");
+            auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), obDispatchTimeAfterSeconds(5), &error);
+            silent.join();
+            EXPECT_FALSE(reply);
+            EXPECT_FALSE(error) << "a time-out is no error";
+        }
+        std::thread answering([&] {
+            uint64_t serial = readRequest(peer.fd);
+            PSUnixSocket::writeAll(peer.fd, replyBytes(lateSerial, 5) + replyBytes(serial, 6));
+        });
+        auto next = peer.channel->sendMessageWithReplySync(numbered(135).get(), obDispatchTimeAfterSeconds(30), nullptr);
+        answering.join();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->number(), 6);
+    }
+    // On the real clock the wait times itself out.
+    RawPeer peer;
+    std::thread silent([&] { readRequest(peer.fd); });
+    Ref<OBError> error;
+    EXPECT_FALSE(peer.channel->sendMessageWithReplySync(numbered(134).get(), obDispatchTimeAfterSeconds(0.05), &error));
+    EXPECT_FALSE(error);
+    silent.join();
+}
+
 }  // namespace

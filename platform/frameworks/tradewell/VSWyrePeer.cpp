@@ -1,5 +1,6 @@
 #include "platform/frameworks/tradewell/VSWyrePeer.h"
 
+#include "platform/core/OBCryptoLibrary.h"
 #include "platform/core/OBRuntime.h"
 
 #include <climits>
@@ -8,7 +9,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
-#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -61,15 +61,18 @@ std::string VSWyrePeer::sha256OfDescriptor(int fd) {
         std::lock_guard lock(gHashLock);
         if (auto it = gHashes.find(key); it != gHashes.end()) return it->second;
     }
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    const OBCryptoLibrary& crypto = OBCryptoLibrary::shared();
+    if (!crypto.available()) return {};
+    EVP_MD_CTX* context = crypto.EVP_MD_CTX_new();
+    crypto.EVP_DigestInit_ex(context, crypto.EVP_sha256(), nullptr);
     char chunk[1 << 16];
     off_t offset = 0;
-    for (ssize_t n; (n = ::pread(fd, chunk, sizeof chunk, offset)) > 0; offset += n) EVP_DigestUpdate(context, chunk, size_t(n));
+    for (ssize_t n; (n = ::pread(fd, chunk, sizeof chunk, offset)) > 0; offset += n)
+        crypto.EVP_DigestUpdate(context, chunk, size_t(n));
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
+    crypto.EVP_DigestFinal_ex(context, digest, &length);
+    crypto.EVP_MD_CTX_free(context);
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (unsigned i = 0; i < length; ++i) {

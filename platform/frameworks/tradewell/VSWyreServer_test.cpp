@@ -132,6 +132,9 @@ TEST_F(VSWyreServerTest, AFullDescriptorTableTurnsTheWaitingClientAwayAndServesT
     // The sanitizers open descriptors of their own to check memory, and find none left here.
     GTEST_SKIP() << "needs descriptors the sanitizers take";
 #endif
+    // The descriptors earlier tests let go of are closed by their queues' cancel handlers: once those ran,
+    // none comes free while the table is full.
+    OBTestPump::drain();
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     rlimit low = saved;
