@@ -52,7 +52,13 @@ TEST_F(HXWZoomableCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCa
     EXPECT_EQ(views[0].get(), zoomable->scrollView());
     EXPECT_EQ(zoomable->interactiveCanvasController(), inner);
     EXPECT_FALSE(zoomable->clippingLayerHost());
-    EXPECT_EQ(inner->viewForZoomingInScrollView(zoomable->scrollView()), static_cast<OBObject*>(inner->canvasView()));
+    EXPECT_EQ(inner->viewForZoomingInScrollView(zoomable->scrollView()), inner->canvasView());
+    // As a scroll view asks its delegate: the canvas view zooms.
+    Ref<UXScrollView> asking = UXScrollView::make({{0, 0}, {100, 100}});
+    asking->setDelegate(inner);
+    asking->setMaximumZoomScale(4);
+    asking->setZoomScale_animated(2, false);
+    EXPECT_EQ(inner->canvasView()->transform().a, 2);
     EXPECT_EQ(rep->viewControllerForView(zoomable->scrollView()), static_cast<UXViewController*>(zoomable->layerHost()));
     inner->scrollViewDidEndZooming_withView_atScale(zoomable->scrollView(), inner->canvasView(), 2);
     layers.clear();

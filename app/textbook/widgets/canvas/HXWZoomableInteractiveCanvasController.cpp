@@ -12,7 +12,7 @@ Ref<HXWZoomableInteractiveCanvasController> HXWZoomableInteractiveCanvasControll
     return c;
 }
 
-OBObject* HXWZoomableInteractiveCanvasController::viewForZoomingInScrollView(OBObject*) const { return canvasView(); }
+UXView* HXWZoomableInteractiveCanvasController::viewForZoomingInScrollView(UXScrollView*) { return canvasView(); }
 
 void HXWZoomableInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXWZoomableInteractiveCanvasController;

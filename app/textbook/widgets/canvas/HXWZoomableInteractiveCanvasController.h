@@ -11,8 +11,8 @@ class HXWZoomableInteractiveCanvasController : public RVWPInteractiveCanvasContr
 public:
     static Ref<HXWZoomableInteractiveCanvasController> make();
 
-    OBObject* viewForZoomingInScrollView(OBObject* scrollView) const;                // "viewForZoomingInScrollView:"
-    void scrollViewDidEndZooming_withView_atScale(OBObject*, OBObject*, double) {}  // "scrollViewDidEndZooming:withView:atScale:"
+    UXView* viewForZoomingInScrollView(UXScrollView* scrollView) override;                   // "viewForZoomingInScrollView:"
+    void scrollViewDidEndZooming_withView_atScale(UXScrollView*, UXView*, GFFloat) override {}  // "scrollViewDidEndZooming:withView:atScale:"
 
     static void obRegister(OBRegistry&);
 

@@ -22,7 +22,7 @@ Ref<HXWScrollableInteractiveCanvasController> HXWScrollableInteractiveCanvasCont
     return c;
 }
 
-OBObject* HXWScrollableInteractiveCanvasController::viewForZoomingInScrollView(OBObject*) const { return canvasView(); }
+UXView* HXWScrollableInteractiveCanvasController::viewForZoomingInScrollView(UXScrollView*) { return canvasView(); }
 
 OBObject* HXWScrollableInteractiveCanvasController::hyperlinkFieldForGesture(RVDGesture* gesture, RVWPRep** rep) const {
     *rep = nullptr;

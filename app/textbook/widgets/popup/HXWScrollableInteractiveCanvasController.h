@@ -14,10 +14,10 @@ class HXWScrollableInteractiveCanvasController : public HXInteractiveCanvasContr
 public:
     static Ref<HXWScrollableInteractiveCanvasController> make();
 
-    OBObject* viewForZoomingInScrollView(OBObject*) const;         // "viewForZoomingInScrollView:": the canvas view
+    UXView* viewForZoomingInScrollView(UXScrollView*) override;    // "viewForZoomingInScrollView:": the canvas view
     bool allowsHorizontalScrollingForScrollView(OBObject*) const { return false; }    // "allowsHorizontalScrollingForScrollView:"
     bool allowsVerticalRubberbandingForScrollView(OBObject*) const { return true; }   // "allowsVerticalRubberbandingForScrollView:"
-    void scrollViewDidEndZooming_withView_atScale(OBObject*, OBObject*, double) {}   // "scrollViewDidEndZooming:withView:atScale:"
+    void scrollViewDidEndZooming_withView_atScale(UXScrollView*, UXView*, GFFloat) override {}   // "scrollViewDidEndZooming:withView:atScale:"
 
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;

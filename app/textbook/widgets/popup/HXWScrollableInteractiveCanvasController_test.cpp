@@ -11,6 +11,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,14 @@ TEST_F(HXWScrollableInteractiveCanvasControllerTest, ALinkFollowsOnlyTheGestures
     EXPECT_FALSE(icc->followHyperlinkForGesture(gesture(RVWPImmediateSingleTap, {290, 90}, RVDGestureStateEnded).get()))
         << "no link beside the text";
     EXPECT_EQ(delegate->followed, 0);
+}
+
+// As the scroll view it serves asks it: the canvas view is what zooms.
+TEST_F(HXWScrollableInteractiveCanvasControllerTest, ItsScrollViewZoomsTheCanvasView) {
+    Ref<UXScrollView> scroll = UXScrollView::make({{0, 0}, {320, 480}});
+    scroll->setDelegate(icc.get());
+    ASSERT_TRUE(icc->canvasView());
+    scroll->setMaximumZoomScale(4);
+    scroll->setZoomScale_animated(2, false);
+    EXPECT_EQ(icc->canvasView()->transform().a, 2);
 }
