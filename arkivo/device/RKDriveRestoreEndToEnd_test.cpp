@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -505,7 +506,7 @@ TEST_F(RKDriveRestoreEndToEndTest, ARestoreWithoutTheHomeScreensAnswerOrWithFind
 
 // A backup cut while it moves its snapshot into place leaves its files part in the backup folder, part
 // in the snapshot: a restore then gives that backup whole, wherever each of its files lies, and the
-// next backup finishes the move. Cut before any file moved, after one batch (also by a killed agent),
+// next backup finishes the move against that backup's manifest. Cut before any file moved, after one batch (also by a killed agent),
 // before the properties, before the database and before the status that says the move is over.
 TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
     generateTree(200);
@@ -523,6 +524,13 @@ TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
         int n = 0;
         for (size_t at = output.find(call); at < end; at = output.find(call, at + 1)) ++n;
         return n;
+    };
+    auto uploaded = [](const std::string& output) {
+        int files = 0;
+        std::regex batch("drive: UploadFiles \\(([0-9]+) items\\)");
+        for (auto it = std::sregex_iterator(output.begin(), output.end(), batch); it != std::sregex_iterator(); ++it)
+            files += std::stoi((*it)[1].str());
+        return files;
     };
     change();
     ASSERT_EQ(run("backup", {}, &out), 0) << out;
@@ -554,7 +562,9 @@ TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
 
         ASSERT_EQ(run("restore", restore, &out), 0) << out << agentLog();
         expectRestoredMatchesTree();
+        // The next backup moves what is left and sends none of the changed books again.
         ASSERT_EQ(run("backup", {}, &out), 0) << out;
+        EXPECT_LT(uploaded(out), 150) << out;
         ASSERT_EQ(run("restore", restore, &out), 0) << out << agentLog();
         expectRestoredMatchesTree();
     }
