@@ -506,8 +506,9 @@ TEST_F(RKDriveRestoreEndToEndTest, ARestoreWithoutTheHomeScreensAnswerOrWithFind
 
 // A backup cut while it moves its snapshot into place leaves its files part in the backup folder, part
 // in the snapshot: a restore then gives that backup whole, wherever each of its files lies, and the
-// next backup finishes the move against that backup's manifest. Cut before any file moved, after one batch (also by a killed agent),
-// before the properties, before the database and before the status that says the move is over.
+// next backup finishes the move against that backup's manifest. Cut before any file moved, after one
+// batch (also by a killed agent or host), before the properties, before the database and before the
+// status that says the move is over.
 TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
     generateTree(200);
     std::string out;
@@ -538,21 +539,22 @@ TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
     ASSERT_GE(moves, 4) << out;
     const int statusAfterMoves = requests(out, "drive: UploadFiles ", out.rfind("drive: MoveItems (")) + 1;
     const std::vector<std::string> restore = {"--option", "RestoreDontCopyBackup=true"};
+    // The link cut at a request, or the agent or the host killed while the host holds it.
     const std::pair<std::string, std::string> cuts[] = {
-        {"--cut", "MoveItems=1"}, {"--cut", "MoveItems=2"}, {"--hold", "MoveItems=2"},
-        {"--cut", "MoveItems=" + std::to_string(moves - 1)}, {"--cut", "MoveItems=" + std::to_string(moves)},
-        {"--cut", "UploadFiles=" + std::to_string(statusAfterMoves)}};
+        {"cut", "MoveItems=1"}, {"cut", "MoveItems=2"}, {"kill the agent", "MoveItems=2"}, {"kill the host", "MoveItems=2"},
+        {"cut", "MoveItems=" + std::to_string(moves - 1)}, {"cut", "MoveItems=" + std::to_string(moves)},
+        {"cut", "UploadFiles=" + std::to_string(statusAfterMoves)}};
     for (const auto& [how, where] : cuts) {
-        SCOPED_TRACE(how + " " + where);
+        SCOPED_TRACE(how + " at " + where);
         change();
         Child agent;
         start(agent, {kAgent, "-l"}, true);
         Child h;
-        start(h, {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), how, where, "--drive", drive, "backup",
-                  "--target", RKDeviceUDID_Legacy()});
-        if (how == "--hold") {
+        start(h, {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), how == "cut" ? "--cut" : "--hold", where,
+                  "--drive", drive, "backup", "--target", RKDeviceUDID_Legacy()});
+        if (how != "cut") {
             ASSERT_TRUE(fileShows(h.out, ": held")) << h.stdoutText();
-            ::kill(agent.pid, SIGKILL);
+            ::kill(how == "kill the agent" ? agent.pid : h.pid, SIGKILL);
         }
         EXPECT_NE(h.wait(), 0);
         agent.wait();
