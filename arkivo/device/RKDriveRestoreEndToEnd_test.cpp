@@ -1,6 +1,7 @@
 // A whole restore: the agent as a program over a handed-over socket, arkivo-host as the desktop host,
 // a backup the agent made of a generated tree, restored into the device's restore folder.
 #include "arkivo/device/RKAgentTestHarness.h"
+#include "arkivo/drive/RKStatus.h"
 #include "arkivo/engine/RKPairgateTestValues.h"
 #include "arkivo/plugins/list/RKMelodexStorePlugin.h"
 #include "platform/core/OBFileManager.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -500,4 +502,72 @@ TEST_F(RKDriveRestoreEndToEndTest, ARestoreWithoutTheHomeScreensAnswerOrWithFind
     nothingWritten();
     EXPECT_EQ(control({"stop"}), 0);
     EXPECT_EQ(launcher->wait(), 0);
+}
+
+// A backup cut while it moves its snapshot into place leaves its files part in the backup folder, part
+// in the snapshot: a restore then gives that backup whole, wherever each of its files lies, and the
+// next backup finishes the move against that backup's manifest. Cut before any file moved, after one
+// batch (also by a killed agent or host), before the properties, before the database and before the
+// status that says the move is over.
+TEST_F(RKDriveRestoreEndToEndTest, ABackupCutWhileMovingRestoresWhole) {
+    generateTree(200);
+    std::string out;
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    int round = 0;
+    // 150 changed books a round: two move batches, then the properties and the database.
+    auto change = [&] {
+        ++round;
+        for (int i = 0; i < 150; ++i)
+            write(std::string(kBooks) + "/a/b/book" + std::to_string(i), "round " + std::to_string(round) + " of book " + std::to_string(i));
+        paths.resize(paths.size() - 150);
+    };
+    auto requests = [](const std::string& output, const std::string& call, size_t end = std::string::npos) {
+        int n = 0;
+        for (size_t at = output.find(call); at < end; at = output.find(call, at + 1)) ++n;
+        return n;
+    };
+    auto uploaded = [](const std::string& output) {
+        int files = 0;
+        std::regex batch("drive: UploadFiles \\(([0-9]+) items\\)");
+        for (auto it = std::sregex_iterator(output.begin(), output.end(), batch); it != std::sregex_iterator(); ++it)
+            files += std::stoi((*it)[1].str());
+        return files;
+    };
+    change();
+    ASSERT_EQ(run("backup", {}, &out), 0) << out;
+    const int moves = requests(out, "drive: MoveItems (");
+    ASSERT_GE(moves, 4) << out;
+    const int statusAfterMoves = requests(out, "drive: UploadFiles ", out.rfind("drive: MoveItems (")) + 1;
+    const std::vector<std::string> restore = {"--option", "RestoreDontCopyBackup=true"};
+    // The link cut at a request, or the agent or the host killed while the host holds it.
+    const std::pair<std::string, std::string> cuts[] = {
+        {"cut", "MoveItems=1"}, {"cut", "MoveItems=2"}, {"kill the agent", "MoveItems=2"}, {"kill the host", "MoveItems=2"},
+        {"cut", "MoveItems=" + std::to_string(moves - 1)}, {"cut", "MoveItems=" + std::to_string(moves)},
+        {"cut", "UploadFiles=" + std::to_string(statusAfterMoves)}};
+    for (const auto& [how, where] : cuts) {
+        SCOPED_TRACE(how + " at " + where);
+        change();
+        Child agent;
+        start(agent, {kAgent, "-l"}, true);
+        Child h;
+        start(h, {kHost, "--connect", "127.0.0.1:" + std::to_string(agent.port), how == "cut" ? "--cut" : "--hold", where,
+                  "--drive", drive, "backup", "--target", RKDeviceUDID_Legacy()});
+        if (how != "cut") {
+            ASSERT_TRUE(fileShows(h.out, ": held")) << h.stdoutText();
+            ::kill(how == "kill the agent" ? agent.pid : h.pid, SIGKILL);
+        }
+        EXPECT_NE(h.wait(), 0);
+        agent.wait();
+        OBValue status = OBPropertyListSerialization::propertyListWithContentsOfFile(
+            drive + "/" + RKDeviceUDID_Legacy() + "/Status.plist", 0, nullptr, nullptr);
+        ASSERT_EQ(RKStatus::statusWithPropertyList(status)->snapshotStateName(), "moving") << h.stdoutText();
+
+        ASSERT_EQ(run("restore", restore, &out), 0) << out << agentLog();
+        expectRestoredMatchesTree();
+        // The next backup moves what is left and sends none of the changed books again.
+        ASSERT_EQ(run("backup", {}, &out), 0) << out;
+        EXPECT_LT(uploaded(out), 150) << out;
+        ASSERT_EQ(run("restore", restore, &out), 0) << out << agentLog();
+        expectRestoredMatchesTree();
+    }
 }

@@ -211,6 +211,13 @@ Ref<RKDatabase> RKBackupHelper::readBackupDatabaseWithError(Ref<OBError>* e) { r
 Ref<RKManifestDB> RKBackupHelper::readBackupManifestDatabaseWithError(Ref<OBError>* e) {
     return readManifestDatabase(backup(), e);
 }
+Ref<RKManifestDB> RKBackupHelper::readSnapshotManifestDatabaseWithProperties_error(RKDriveProperties* properties,
+                                                                                  Ref<OBError>* e) {
+    Place place = snapshot();
+    RK_LOG_INFO(kFile, "-[RKBackupHelper readBackupManifestDatabaseWithError:]", "%@",
+                words("Reading %s manifest database", place.name));
+    return openManifestDatabase(place, properties, true, e);
+}
 Ref<OBObject> RKBackupHelper::readBackupManifestWithError(Ref<OBError>* e) { return readManifest(backup(), e); }
 Ref<RKDriveProperties> RKBackupHelper::readSnapshotPropertiesWithError(Ref<OBError>* e) {
     return readProperties(snapshot(), e);

@@ -35,6 +35,10 @@ public:
     Ref<RKDriveProperties> readSnapshotPropertiesWithError(Ref<OBError>* outError);
     Ref<RKDatabase> readSnapshotDatabaseWithError(Ref<OBError>* outError);
     Ref<RKManifestDB> readSnapshotManifestDatabaseWithError(Ref<OBError>* outError);
+    // The snapshot's "Manifest.db" with properties read elsewhere: a move cut short may have moved the
+    // snapshot's "Manifest.plist" into the backup before its database.
+    Ref<RKManifestDB> readSnapshotManifestDatabaseWithProperties_error(RKDriveProperties* properties,
+                                                                      Ref<OBError>* outError);
     Ref<OBObject> readSnapshotManifestWithError(Ref<OBError>* outError);
 
     static void obRegister(OBRegistry&);

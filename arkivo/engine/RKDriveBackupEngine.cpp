@@ -1,6 +1,7 @@
 #include "arkivo/engine/RKDriveBackupEngine.h"
 
 #include "arkivo/drive/RKDrive.h"
+#include "arkivo/drive/RKDriveProperties.h"
 #include "arkivo/drive/RKDriveTransfer.h"
 #include "arkivo/drive/RKStatus.h"
 #include "arkivo/engine/RKBackupHelper.h"
@@ -1676,9 +1677,10 @@ Ref<OBError> RKDriveBackupEngine::_resumeAfterFailureMoving() {
     if (Ref<OBError> e = _setupOperationJournal()) return e;
     RK_LOG_DEFAULT(kFile, kMethod,
                    "Determining which files which weren't already moved from the snapshot during the last backup");
-    bool manifestInSnapshot = false;
+    bool manifestInSnapshot = false, propertiesInSnapshot = false;
     Ref<OBError> walkError = _walkDriveFolder(_snapshotDir(), [&](const std::string& name, const std::string&) -> Ref<OBError> {
         if (name == "Manifest.db") manifestInSnapshot = true;
+        if (name == "Manifest.plist") propertiesInSnapshot = true;
         if (_isSkippedName(name)) return nullptr;
         Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
         if (!fileID) return nullptr;
@@ -1690,11 +1692,12 @@ Ref<OBError> RKDriveBackupEngine::_resumeAfterFailureMoving() {
     });
     if (RKError::isError_withCode(walkError.get(), RKErrorCodeNotFound))
         return driveReadError(walkError.get(), "Error getting contents of snapshot");
+    _snapshotPropertiesMoved = manifestInSnapshot && !propertiesInSnapshot;
     if (manifestInSnapshot && !_fullBackup) {
         // The snapshot's manifest is the one about to be moved into place: it, not the last
         // backup's, says which items of the backup folder are still wanted.
         Ref<OBError> error;
-        _backupManifestDB = _backupHelper->readSnapshotManifestDatabaseWithError(&error);
+        _backupManifestDB = _readSnapshotManifestDBLeftByMove(&error);
         if (!_backupManifestDB) {
             RK_LOG_ERROR(kFile, kMethod, "Failed to read snapshot manifest database: %@, performing a full backup",
                          RKError::descriptionForError(error.get()));
@@ -1705,6 +1708,14 @@ Ref<OBError> RKDriveBackupEngine::_resumeAfterFailureMoving() {
         }
     }
     return _resumeAfterFailureRemoving();
+}
+
+// The properties move first: once they have, the backup's are the snapshot's (its database's own would be
+// the last backup's, read with the wrong records' dates).
+Ref<RKManifestDB> RKDriveBackupEngine::_readSnapshotManifestDBLeftByMove(Ref<OBError>* outError) {
+    if (!_snapshotPropertiesMoved) return _backupHelper->readSnapshotManifestDatabaseWithError(outError);
+    Ref<RKDriveProperties> properties = _backupHelper->readBackupPropertiesWithError(outError);
+    return properties ? _backupHelper->readSnapshotManifestDatabaseWithProperties_error(properties.get(), outError) : nullptr;
 }
 
 Ref<OBError> RKDriveBackupEngine::_resumeAfterFailureRemoving() {
@@ -1720,8 +1731,7 @@ Ref<OBError> RKDriveBackupEngine::_resumeAfterFailureRemoving() {
         // to be) in place, and without it nothing is removed.
         Ref<OBError> error;
         Ref<RKManifestDB> manifest;
-        if (_previousStatusIs(RKStatus::SnapshotStateMoving))
-            manifest = _backupHelper->readSnapshotManifestDatabaseWithError(&error);
+        if (_previousStatusIs(RKStatus::SnapshotStateMoving)) manifest = _readSnapshotManifestDBLeftByMove(&error);
         if (!manifest) manifest = _backupHelper->readBackupManifestDatabaseWithError(&error);
         if (manifest && isEncrypted() && _setupManifestEncryption(manifest.get())) {
             manifest->closeAndRemoveFileWithError(nullptr);

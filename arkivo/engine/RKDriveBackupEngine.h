@@ -219,6 +219,8 @@ private:
     Ref<OBError> _reopenSnapshotManifestForResume(bool* resumed);
     Ref<OBError> _markAlreadyUploadedFiles();
     Ref<OBError> _resumeAfterFailureMoving();
+    // The manifest a move cut short was about to put in place.
+    Ref<RKManifestDB> _readSnapshotManifestDBLeftByMove(Ref<OBError>* outError);
     Ref<OBError> _resumeAfterFailureRemoving();
     Ref<OBError> _resumeAfterSuccess();
     Ref<OBError> _addBackupPathsNotInManifestDB_operationType(RKManifestDB* manifest, int32_t type);
@@ -289,6 +291,8 @@ private:
     uint64_t _batchSize = kDefaultBatchSize;
     uint64_t _retryCount = 0;
     bool _fullBackup = false;
+    // A move cut short between the snapshot's properties and its database: the properties are in place.
+    bool _snapshotPropertiesMoved = false;
     bool _movedOldBackup = false;
     Ref<RKTallyfold> _tallyfold;
     std::optional<std::string> _password;

@@ -28,6 +28,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBDate.h"
 #include "platform/core/OBDateFormatter.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBLocale.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
@@ -92,6 +93,12 @@ std::vector<std::string> components(const std::string& relativePath) {
         at = end + 1;
     }
     return parts;
+}
+
+// One of the 256 folders "00" to "ff" a "Manifest.db" backup keeps its files in.
+bool isPrefixDirectoryName(const std::string& name) {
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    return name.size() == 2 && hex(name[0]) && hex(name[1]);
 }
 
 std::string dateStamp(const OBDate& date) {
@@ -337,17 +344,11 @@ Ref<OBError> RKDriveRestoreEngine::_resumeAfterFailureMoving() {
     Ref<OBError> error;
     std::optional<OBDictionary> contents = _drive->contentsOfDirectoryAtPath_options_error(snapshot, {}, &error);
     if (!contents) return RKBackupHelper::driveReadError_description(error.get(), "Error getting contents of snapshot");
-    Ref<RKProperties> properties = contents->contains("Manifest.plist")
-                                       ? Ref<RKProperties>(_backupHelper->readSnapshotPropertiesWithError(&error))
-                                       : Ref<RKProperties>(_backupHelper->readBackupPropertiesWithError(&error));
+    Ref<RKDriveProperties> properties = contents->contains("Manifest.plist")
+                                            ? _backupHelper->readSnapshotPropertiesWithError(&error)
+                                            : _backupHelper->readBackupPropertiesWithError(&error);
     if (!properties) return error;
-    if (properties->hasManifestDB()) {
-        // The snapshot's database already flags the files still in the snapshot.
-        _manifestObject = _backupHelper->readSnapshotManifestWithError(&error);
-        _manifest = dynamic_cast<RKManifestLike*>(_manifestObject.get());
-        if (!_manifest) _manifestObject = nullptr;
-        return _manifest ? nullptr : error;
-    }
+    if (properties->hasManifestDB()) return _readManifestDBAfterFailureMoving(snapshot, *contents, properties.get());
     Ref<RKDatabase> database = contents->contains("Manifest.rkdb") ? _backupHelper->readSnapshotDatabaseWithError(&error)
                                                                    : _backupHelper->readBackupDatabaseWithError(&error);
     if (!database) return error;
@@ -356,7 +357,45 @@ Ref<OBError> RKDriveRestoreEngine::_resumeAfterFailureMoving() {
     _manifest = legacy.get();
     _manifest->buildIndexFromDatabaseIfNeeded();
     RK_LOG_DEFAULT(kFile, kMethod, "Determining which files remain in the snapshot");
-    for (const auto& [name, attributes] : *contents) {
+    return _flagFilesInSnapshotFolder(*contents, "");
+}
+
+// The database moves after every file: once it has, the backup's is whole. Until then the snapshot's is
+// the backup's manifest, and since a backup clears its files' "already uploaded" flags before it sends
+// that database, the files still in the snapshot are found by listing its folders.
+Ref<OBError> RKDriveRestoreEngine::_readManifestDBAfterFailureMoving(const std::string& snapshot,
+                                                                     const OBDictionary& contents,
+                                                                     RKDriveProperties* properties) {
+    static constexpr const char* kMethod = "-[RKDriveRestoreEngine _resumeAfterFailureMoving]";
+    if (!contents.contains("Manifest.db")) return _readBackupManifest();
+    Ref<OBError> error;
+    Ref<RKManifestDB> database = _backupHelper->readSnapshotManifestDatabaseWithProperties_error(properties, &error);
+    if (!database) return error;
+    _manifestObject = database;
+    _manifest = database.get();
+    RK_LOG_DEFAULT(kFile, kMethod, "Determining which files remain in the snapshot");
+    std::vector<std::string> prefixes;
+    for (const auto& [name, attributes] : contents)
+        if (attributes[OBFileType].string() == OBFileTypeDirectory && isPrefixDirectoryName(name)) prefixes.push_back(name);
+    std::vector<std::string> folders;
+    for (const std::string& prefix : prefixes) folders.push_back(obStringByAppendingPathComponent(snapshot, prefix));
+    std::vector<RKDrive::Listing> listed = settingsContext()->drive()->contentsOfDirectoriesAtPaths_options(folders, {});
+    for (size_t i = 0; i < listed.size(); ++i) {
+        // A folder gone since the listing holds nothing more.
+        if (!listed[i].contents) {
+            if (RKError::isError_withCode(listed[i].error.get(), RKErrorCodeNotFound)) continue;
+            return RKBackupHelper::driveReadError_description(listed[i].error.get(), "Error getting contents of snapshot");
+        }
+        if (Ref<OBError> e = _flagFilesInSnapshotFolder(*listed[i].contents, prefixes[i])) return e;
+    }
+    return nullptr;
+}
+
+// Only a name under its own prefix folder is where a download would look for it.
+Ref<OBError> RKDriveRestoreEngine::_flagFilesInSnapshotFolder(const OBDictionary& contents, const std::string& prefix) {
+    static constexpr const char* kMethod = "-[RKDriveRestoreEngine _resumeAfterFailureMoving]";
+    for (const auto& [name, attributes] : contents) {
+        if (!name.starts_with(prefix)) continue;
         Ref<RKFileID> fileID = RKFileID::fileIDWithString(name);
         if (!fileID) continue;
         RK_LOG_INFO(kFile, kMethod, "In snapshot: %@", name);

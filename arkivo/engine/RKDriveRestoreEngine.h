@@ -119,6 +119,10 @@ private:
     Ref<OBError> _resumeWithStatus();
     Ref<OBError> _resumeAfterFailureUploading();
     Ref<OBError> _resumeAfterFailureMoving();
+    Ref<OBError> _readManifestDBAfterFailureMoving(const std::string& snapshot, const OBDictionary& contents,
+                                                   class RKDriveProperties* properties);
+    // Flags the listed names that are file IDs as lying in the snapshot.
+    Ref<OBError> _flagFilesInSnapshotFolder(const OBDictionary& contents, const std::string& prefix);
     Ref<OBError> _resumeAfterFailureRemoving();
     Ref<OBError> _resumeAfterSuccess();
     Ref<OBError> _readBackupManifest();
