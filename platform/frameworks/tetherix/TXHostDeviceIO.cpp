@@ -6,12 +6,35 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <vector>
 
 namespace {
 
 OBDictionary ioRequest(std::string_view op) {
     return OBDictionary{{std::string(TXWire::Kind), OBValue(TXWire::KindDeviceIO)},
                         {std::string(TXWire::Operation), OBValue(op)}};
+}
+
+
+// A batch reply's answers, one dictionary a file asked for; false when the reply is anything else.
+bool batchAnswers(const OBDictionary& reply, size_t count, std::vector<const OBDictionary*>* out) {
+    const OBValue& answers = reply[TXWire::Files];
+    if (!answers.isArray() || answers.count() != count) return false;
+    out->reserve(count);
+    for (const OBValue& answer : answers.array()) {
+        if (!answer.isDictionary()) return false;
+        out->push_back(&answer.dictionary());
+    }
+    return true;
+}
+
+// The descriptor a file's answer opened, or -1 with why (EIO when the device gave no reason).
+int openedDescriptor(const OBDictionary& one, int* openErrno) {
+    const int fd = int(one[TXWire::Result].longLongValue());
+    if (fd >= 0) return fd;
+    *openErrno = one[TXWire::Errno].intValue();
+    if (*openErrno == 0) *openErrno = EIO;
+    return -1;
 }
 
 }  // namespace
@@ -129,22 +152,14 @@ bool TXHostDeviceIO::breakExchange() {
 bool TXHostDeviceIO::finishReadFiles(Ticket ticket, size_t count, size_t length, std::vector<BatchFile>* files) {
     OBDictionary reply;
     if (take(ticket, &reply) < 0) return false;
-    const OBValue& answers = reply[TXWire::Files];
     // One answer per file asked, each a dictionary: anything else has broken the exchange.
-    if (!answers.isArray() || answers.count() != count) return breakExchange();
+    std::vector<const OBDictionary*> answers;
+    if (!batchAnswers(reply, count, &answers)) return breakExchange();
     files->assign(count, BatchFile());
     for (size_t i = 0; i < count; ++i) {
-        const OBValue& answer = answers.array()[i];
-        if (!answer.isDictionary()) return breakExchange();
-        const OBDictionary& one = answer.dictionary();
+        const OBDictionary& one = *answers[i];
         BatchFile& file = (*files)[i];
-        file.fd = int(one[TXWire::Result].longLongValue());
-        if (file.fd < 0) {
-            file.fd = -1;
-            file.openErrno = one[TXWire::Errno].intValue();
-            if (file.openErrno == 0) file.openErrno = EIO;
-            continue;
-        }
+        if ((file.fd = openedDescriptor(one, &file.openErrno)) < 0) continue;
         if (!takeReadAhead(one, length, &file.ahead)) return false;
         file.closeErrno = one[TXWire::CloseErrno].intValue();
         // Only a file read to its end is closed by the device.
@@ -171,21 +186,13 @@ bool TXHostDeviceIO::finishWriteFiles(Ticket ticket, const std::vector<size_t>& 
                                       std::vector<WrittenFile>* files) {
     OBDictionary reply;
     if (take(ticket, &reply) < 0) return false;
-    const OBValue& answers = reply[TXWire::Files];
-    if (!answers.isArray() || answers.count() != offered.size()) return breakExchange();
+    std::vector<const OBDictionary*> answers;
+    if (!batchAnswers(reply, offered.size(), &answers)) return breakExchange();
     files->assign(offered.size(), WrittenFile());
     for (size_t i = 0; i < offered.size(); ++i) {
-        const OBValue& answer = answers.array()[i];
-        if (!answer.isDictionary()) return breakExchange();
-        const OBDictionary& one = answer.dictionary();
+        const OBDictionary& one = *answers[i];
         WrittenFile& file = (*files)[i];
-        file.fd = int(one[TXWire::Result].longLongValue());
-        if (file.fd < 0) {
-            file.fd = -1;
-            file.openErrno = one[TXWire::Errno].intValue();
-            if (file.openErrno == 0) file.openErrno = EIO;
-            continue;
-        }
+        if ((file.fd = openedDescriptor(one, &file.openErrno)) < 0) continue;
         uint64_t taken = one[TXWire::Written].unsignedLongLongValue();
         bool shut = one[TXWire::Closed].boolValue() || one.contains(TXWire::CloseErrno);
         // A device closes only a file it took whole.
