@@ -168,6 +168,12 @@ void DXPdfCache::rememberPassword(const std::string& path, const std::string& pa
     _urlToStringCache.try_emplace(path, password);
 }
 
+Ref<DXPdfCacheObject> DXPdfCache::openCacheObjectForPdfPath(const std::string& path) const {
+    std::lock_guard hold(_lock);
+    auto it = _urlToDocumentCache.find(path);
+    return it != _urlToDocumentCache.end() ? it->second : nullptr;
+}
+
 size_t DXPdfCache::numberOfOpenDocuments() const {
     std::lock_guard hold(_lock);
     return _urlToDocumentCache.size();

@@ -47,6 +47,9 @@ public:
     // password when it needs one; a password that works is remembered for the path.
     Ref<DXPdfCacheObject> copyCacheObjectForBook(DXBookInfo* book);
 
+    // The entry of the file when it is open already; never opens one.
+    Ref<DXPdfCacheObject> openCacheObjectForPdfPath(const std::string& path) const;
+
     size_t numberOfOpenDocuments() const;
     bool hasRememberedPasswordForPath(const std::string& path) const;
 
