@@ -187,14 +187,18 @@ std::vector<std::string> OBBundle::preferredLocalizations() const {
     return out;
 }
 
-std::string OBBundle::pathForResource(std::string_view name, std::string_view type, std::string_view subdirectory) const {
+std::vector<std::string> OBBundle::resourceFolders(std::string_view subdirectory) const {
     std::string sub = subdirectory.empty() ? std::string() : "/" + std::string(subdirectory);
     std::vector<std::string> folders;
     for (const auto& l : preferredLocalizations()) folders.push_back(_path + sub + "/" + l + ".lproj");
     folders.push_back(_path + sub + "/Base.lproj");
     folders.push_back(_path + sub);
+    return folders;
+}
+
+std::string OBBundle::pathForResource(std::string_view name, std::string_view type, std::string_view subdirectory) const {
     OBFileManager* fm = OBFileManager::defaultManager();
-    for (const auto& folder : folders) {
+    for (const auto& folder : resourceFolders(subdirectory)) {
         if (name.empty()) {
             for (const auto& file : fm->contentsOfDirectoryAtPath(folder))
                 if (hasType(file, type)) return folder + "/" + file;

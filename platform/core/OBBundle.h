@@ -65,6 +65,8 @@ public:
     std::string pathForResource(std::string_view name, std::string_view type,
                                 std::string_view subdirectory = {}) const;
     std::vector<std::string> pathsForResourcesOfType(std::string_view type, std::string_view subdirectory = {}) const;
+    // The folders pathForResource looks in, in its order.
+    std::vector<std::string> resourceFolders(std::string_view subdirectory = {}) const;
 
     // The string for key in table ("Localizable" when empty); when missing, value when it
     // is not empty, else the key itself.

@@ -50,6 +50,8 @@ bool GFPixel::isNear(const GFPixel& other, int tolerance) const noexcept {
 
 GFImage::~GFImage() { GFPixelBuffers::give(std::move(_bytes)); }
 
+std::vector<uint8_t> GFImage::pixelBuffer(size_t bytes) { return GFPixelBuffers::take(bytes); }
+
 Ref<GFImage> GFImage::makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
                                           std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale) {
     if (width == 0 || height == 0 || width > 32767 || height > 32767 || !(scale > 0)) return nullptr;

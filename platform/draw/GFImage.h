@@ -91,6 +91,9 @@ public:
     static Ref<GFImage> makeWithPixels(size_t width, size_t height, GFBitmapFormat format, const uint8_t* bytes,
                                        size_t bytesPerRow, GFFloat scale = 1,
                                        GFImageOrientation orientation = GFImageOrientation::Up);
+    // An empty buffer with room for `bytes`, for rows to be written and given to makeWithPixelBuffer: one let go
+    // by an image or context before where one fits, else new with its memory pages made at once.
+    static std::vector<uint8_t> pixelBuffer(size_t bytes);
     // The same taking over the rows: no copy when they are laid out as the image keeps them.
     static Ref<GFImage> makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
                                             std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale = 1);

@@ -3,6 +3,9 @@
 #include <deque>
 #include <mutex>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 struct Kept {
@@ -15,6 +18,18 @@ struct Kept {
 Kept& kept() {
     static Kept* k = new Kept();
     return *k;
+}
+
+// A new buffer's pages made at once, as it is about to be written whole: one call in place of a fault for each
+// page as it is first touched. Only whole pages inside the buffer; a system without the call faults as before.
+void populate(uint8_t* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (uintptr_t(data) + page - 1) & ~(page - 1), end = (uintptr_t(data) + bytes) & ~(page - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)data, (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -36,7 +51,9 @@ std::vector<uint8_t> GFPixelBuffers::take(size_t bytes) {
         }
     }
     buffer.clear();
+    if (buffer.capacity() >= bytes) return buffer;
     buffer.reserve(bytes);
+    if (bytes >= kSmallest) populate(buffer.data(), bytes);
     return buffer;
 }
 

@@ -2,7 +2,8 @@
 // vyn: internal
 // Large pixel buffers kept a while after use for the next bitmap of about their size. A page's bitmap is
 // megabytes, which the allocator hands back to the system as soon as it is freed, so each new one would
-// fault every memory page in again and have the system clear it; a kept one is only cleared.
+// fault every memory page in again and have the system clear it; a kept one is only cleared. A new one's pages
+// are made in one call rather than one fault a page.
 
 #include <cstddef>
 #include <cstdint>

@@ -53,6 +53,7 @@ Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform t
     size_t stride = size_t(w) * 4;
     std::vector<uint8_t> pixels;
     try {
+        pixels = GFImage::pixelBuffer(stride * size_t(h));
         pixels.resize(stride * size_t(h));
     } catch (const std::bad_alloc&) {
         obSetError(error, pdfError(GFPDFErrorTooLarge, "No memory to draw the page."));

@@ -13,6 +13,7 @@
 #include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXToolkitArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -81,12 +82,23 @@ std::string findNamedResource(OBBundle* bundle, std::string_view name, GFFloat s
     for (int s = int(std::lround(scale)) + 1; s <= 3; ++s) scales.push_back(s);
     std::vector<std::string> types = type.empty() ? std::vector<std::string>{"png", "jpg", "jpeg"}
                                                   : std::vector<std::string>{type};
+    // The bundle's folders are listed once, not asked for each of the names tried in each of them (a button's
+    // image is some 18 names in 3 folders, most of them missing); a name listed is still looked up, as
+    // pathForResource would, and a name with a folder in it only looked up.
+    OBFileManager* files = OBFileManager::defaultManager();
+    const std::vector<std::string> folders = bundle->resourceFolders();
+    std::vector<std::vector<std::string>> listed;
+    for (const std::string& folder : folders) listed.push_back(files->contentsOfDirectoryAtPath(folder));
     for (const char* idiom : idioms)
         for (int s : scales)
             for (const std::string& t : types) {
-                std::string candidate = base + idiom + (s > 1 ? "@" + std::to_string(s) + "x" : std::string());
-                std::string path = bundle->pathForResource(candidate, t);
-                if (!path.empty()) return path;
+                std::string file = base + idiom + (s > 1 ? "@" + std::to_string(s) + "x" : std::string()) + (t.empty() ? "" : "." + t);
+                const bool nested = file.find('/') != std::string::npos;
+                for (size_t i = 0; i < folders.size(); ++i) {
+                    if (!nested && !std::binary_search(listed[i].begin(), listed[i].end(), file)) continue;
+                    std::string path = folders[i] + "/" + file;
+                    if (files->fileExistsAtPath(path)) return path;
+                }
             }
     return {};
 }

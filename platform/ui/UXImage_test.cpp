@@ -8,6 +8,8 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXTesting.h"
 
+#include <unistd.h>
+
 namespace {
 
 class UXImageTest : public UXToolkitTest {
@@ -51,6 +53,36 @@ TEST_F(UXImageTest, NamedImagesPreferTheDevicesIdiomAndScale) {
     PSDevice::currentDevice()->setModel(PSDeviceModel::tablet());
     EXPECT_TRUE(gfPixelNear(*UXImage::imageNamed("cover.png")->gfImage(), 5, 5, {0, 0, 255, 255}));
     EXPECT_FALSE(UXImage::imageNamed("missing"));
+}
+
+// Each name tried is looked for in the language's folder, then Base.lproj, then the bundle's own, before the
+// next name: a better name in a later folder wins over a worse one in an earlier folder. A name listed but not
+// readable (a link to nothing) is passed over, and a name with a folder in it is found there.
+TEST_F(UXImageTest, NamedImagesAreLookedForNameByNameThroughTheLocalisedFolders) {
+    OBFileManager* files = OBFileManager::defaultManager();
+    for (const char* sub : {"/en.lproj", "/Base.lproj", "/art"}) files->createDirectoryAtPath(folder + sub, true);
+    write("en.lproj/badge.png", 10, 1, 0xFF0000);
+    write("Base.lproj/badge@2x.png", 10, 2, 0x00FF00);
+    write("badge@3x.png", 10, 3, 0x0000FF);
+    write("Base.lproj/flag.png", 10, 1, 0x00FF00);
+    write("flag.png", 10, 1, 0x0000FF);
+    write("art/mark.png", 10, 1, 0x00FF00);
+    ASSERT_EQ(::symlink((folder + "/gone.png").c_str(), (folder + "/en.lproj/flag.png").c_str()), 0);
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());  // scale 3 first, then 2, then 1
+    const struct {
+        const char* name;
+        uint32_t colour;  // 0: none found
+    } cases[] = {{"badge", 0x0000FF}, {"flag", 0x00FF00}, {"art/mark", 0x00FF00}, {"mark", 0}};
+    for (const auto& c : cases) {
+        Ref<UXImage> image = UXImage::imageNamed(c.name);
+        if (!c.colour) {
+            EXPECT_FALSE(image) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(image) << c.name;
+        const GFPixel want{uint8_t(c.colour >> 16), uint8_t(c.colour >> 8), uint8_t(c.colour), 255};
+        EXPECT_TRUE(gfPixelNear(*image->gfImage(), 5, 5, want)) << c.name;
+    }
 }
 
 TEST_F(UXImageTest, MaskedAndStretchedImagesDrawUpright) {

@@ -176,7 +176,9 @@ bool DXPDFPlugin::prepareCacheForBook(DXBookInfo* book) {
     }
     if (pages <= 0) return false;
     cache->protectCacheForBook(book);
-    cache->clearNativeObjectCache();
+    // The reader asks for this document next: set aside, it is taken back rather than read again.
+    Ref<OBURL> url = book->url();
+    cache->clearNativeObjectCacheSettingAside(url ? url->path() : std::string());
     return true;
 }
 

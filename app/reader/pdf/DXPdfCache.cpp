@@ -10,6 +10,7 @@
 #include "platform/ui/UXApplication.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 OB_REGISTERS(DXPdfCache);
 
@@ -49,6 +50,13 @@ DXBookInfoPdfHooks bookHooks() {
     return hooks;
 }
 
+std::optional<std::array<int64_t, 4>> stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::array<int64_t, 4>{int64_t(info.st_dev), int64_t(info.st_ino), int64_t(info.st_size),
+                                  int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 DXPdfCache::DXPdfCache() {
@@ -83,27 +91,54 @@ std::string DXPdfCache::protectedPath() const {
     return _protectedPath;
 }
 
-void DXPdfCache::clearNativeObjectCache() {
+void DXPdfCache::clearNativeObjectCache() { clearNativeObjectCacheSettingAside({}); }
+
+void DXPdfCache::clearNativeObjectCacheSettingAside(const std::string& path) {
     protectCacheForBook(nullptr);
     std::map<std::string, Ref<DXPdfCacheObject>> dropped;
+    std::optional<SetAside> letGo;
     {
         std::lock_guard hold(_lock);
         dropped.swap(_urlToDocumentCache);
+        letGo.swap(_setAside);
+        std::map<std::string, FileStamp> stamps;
+        stamps.swap(_openedStamps);
+        auto kept = dropped.find(path);
+        auto stamp = stamps.find(path);
+        // A document that needs a password is opened afresh, unlocked only by what is remembered for its path.
+        if (kept != dropped.end() && stamp != stamps.end() && !PDFDocumentRequiresPassword(kept->second->pdfDocument().get()))
+            _setAside = SetAside{path, stamp->second, kept->second};
     }
     // The documents close outside the lock: a holder drawing on one keeps it alive until done.
+}
+
+std::optional<DXPdfCache::SetAside> DXPdfCache::takeSetAside(const std::string& path) {
+    std::optional<SetAside> aside;
+    aside.swap(_setAside);
+    if (!aside || aside->path != path || stampOf(path) != aside->stamp) return std::nullopt;
+    return aside;
 }
 
 Ref<DXPdfCacheObject> DXPdfCache::copyCacheObjectForPdfPath(const std::string& path) {
     if (path.empty()) return nullptr;
     std::lock_guard hold(_lock);
     if (auto it = _urlToDocumentCache.find(path); it != _urlToDocumentCache.end()) return it->second;
+    std::optional<SetAside> aside = takeSetAside(path);
     clearNativeObjectCache();
+    if (aside) {
+        _urlToDocumentCache[path] = aside->entry;
+        _openedStamps[path] = aside->stamp;
+        return aside->entry;
+    }
+    // Stamped before it is read: a change while it opens leaves the document under an older stamp.
+    const std::optional<FileStamp> stamp = stampOf(path);
     Ref<GFPDFDocument> document = GFPDFDocument::makeWithPath(path);
     if (!document) return nullptr;
     if (auto known = _urlToStringCache.find(path); known != _urlToStringCache.end() && document->isLocked())
         document->unlockWithPassword(known->second);
     Ref<DXPdfCacheObject> entry = DXPdfCacheObject::makeWithPdfDocument(std::move(document));
     _urlToDocumentCache[path] = entry;
+    if (stamp) _openedStamps[path] = *stamp;
     return entry;
 }
 
@@ -131,6 +166,12 @@ Ref<DXPdfCacheObject> DXPdfCache::copyCacheObjectForBook(DXBookInfo* book) {
 void DXPdfCache::rememberPassword(const std::string& path, const std::string& password) {
     std::lock_guard hold(_lock);
     _urlToStringCache.try_emplace(path, password);
+}
+
+Ref<DXPdfCacheObject> DXPdfCache::openCacheObjectForPdfPath(const std::string& path) const {
+    std::lock_guard hold(_lock);
+    auto it = _urlToDocumentCache.find(path);
+    return it != _urlToDocumentCache.end() ? it->second : nullptr;
 }
 
 size_t DXPdfCache::numberOfOpenDocuments() const {

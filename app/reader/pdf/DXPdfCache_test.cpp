@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const std::string kPassword(GFPDFFixtureWriter::userPassword);
@@ -57,6 +61,49 @@ TEST(DXPdfCache, OneDocumentIsOpenAtATimeAndOnlyPdfPathsOpen) {
     EXPECT_FALSE(cache->copyCacheObjectForPdfPath(files.root.path() + "/junk.pdf"));
     EXPECT_EQ(cache->numberOfOpenDocuments(), 0u);  // a failed open leaves the cache empty
     EXPECT_FALSE(cache->copyCacheObjectForPdfPath(""));
+}
+
+// The test-open's document, set aside as the cache is cleared, comes back to the next ask for its path, unless
+// something came between or its file changed; one needing a password is never set aside.
+TEST(DXPdfCache, ADocumentSetAsideComesBackOnlyUnchanged) {
+    PdfFiles files;
+    Ref<DXPdfCache> cache = DXPdfCache::sharedInstance();
+    const std::string path = files.write("outline", "book.pdf");
+    const std::string other = files.write("rotated", "other.pdf");
+    const std::vector<std::pair<std::string, std::function<void()>>> between = {
+        {"another file opened", [&] { cache->copyCacheObjectForPdfPath(other); }},
+        {"the cache cleared", [&] { cache->clearNativeObjectCache(); }},
+        {"a memory warning", [&] {
+             OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidReceiveMemoryWarningNotification, nullptr);
+         }},
+        {"the file replaced", [&] { files.write("rotated", "book.pdf"); }},
+    };
+    Ref<DXPdfCacheObject> first = cache->copyCacheObjectForPdfPath(path);
+    ASSERT_TRUE(first);
+    cache->clearNativeObjectCacheSettingAside(path);
+    EXPECT_EQ(cache->numberOfOpenDocuments(), 0u);
+    EXPECT_EQ(cache->protectedPath(), "");
+    EXPECT_EQ(cache->copyCacheObjectForPdfPath(path), first);
+    EXPECT_EQ(cache->numberOfOpenDocuments(), 1u);
+    for (const auto& [what, step] : between) {
+        Ref<DXPdfCacheObject> held = cache->copyCacheObjectForPdfPath(path);
+        ASSERT_TRUE(held) << what;
+        cache->clearNativeObjectCacheSettingAside(path);
+        step();
+        Ref<DXPdfCacheObject> again = cache->copyCacheObjectForPdfPath(path);
+        ASSERT_TRUE(again) << what;
+        EXPECT_NE(again, held) << what;
+    }
+
+    const std::string locked = files.write("password", "locked.pdf");
+    Ref<DXPdfCacheObject> unlocked = cache->copyCacheObjectForPdfPath(locked);
+    ASSERT_TRUE(unlocked && unlocked->pdfDocument()->unlockWithPassword(kPassword));
+    cache->clearNativeObjectCacheSettingAside(locked);
+    Ref<DXPdfCacheObject> reopened = cache->copyCacheObjectForPdfPath(locked);
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened, unlocked);
+    EXPECT_TRUE(reopened->pdfDocument()->isLocked());  // no password was remembered for it
+    cache->clearNativeObjectCache();
 }
 
 TEST(DXPdfCache, AMemoryWarningDropsTheDocumentButNotTheRememberedPassword) {

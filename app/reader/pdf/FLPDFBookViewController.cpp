@@ -270,8 +270,11 @@ void FLPDFBookViewController::assetViewControllerDidCloseAnimated(bool animated)
 
 Ref<OBObject> FLPDFBookViewController::impl_imageCache() {
     if (_imageCache || !book()) return _imageCache;
-    // A protected document's images stay in memory only, so it gets a larger budget there.
-    Ref<GFPDFDocument> test = GFPDFDocument::makeWithPath(book()->bookBundlePath());
+    // A protected document's images stay in memory only, so it gets a larger budget there. Whether the file needs
+    // a password is decided as it opens: the reader's open document answers for it, else a test-open does.
+    const std::string file = book()->bookBundlePath();
+    Ref<DXPdfCacheObject> open = DXPdfCache::sharedInstance()->openCacheObjectForPdfPath(file);
+    Ref<GFPDFDocument> test = open ? open->pdfDocument() : GFPDFDocument::makeWithPath(file);
     const uint64_t memory = test && PDFDocumentRequiresPassword(test.get()) ? kProtectedImageCacheMemorySize : kImageCacheMemorySize;
     Ref<DXPdfRenderingCache> cache = DXPdfRenderingCache::makeWithIdentifier_memorySize(book()->databaseKey(), int64_t(memory));
     if (!cache) return nullptr;

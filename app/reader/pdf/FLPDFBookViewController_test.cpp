@@ -218,15 +218,22 @@ TEST(FLPDFBookViewController, PageImageCacheKeepsAProtectedBookInALargerMemoryBu
         std::string fixture;
         int64_t memory;
     } cases[] = {{"pages-10", 1048576}, {"password", 7340032}, {"missing", 1048576}};
-    for (const Case& c : cases) {
-        ReaderStand s(c.fixture);
-        auto* cache = dynamic_cast<DXPdfRenderingCache*>(s.reader->imageCache().get());
-        ASSERT_TRUE(cache) << c.fixture;
-        EXPECT_EQ(int64_t(cache->memoryCache()->totalCostLimit()), c.memory) << c.fixture;
-        EXPECT_EQ(cache->masterImageSize(), FLThumbnailDirectory::defaultCellSize());
-        EXPECT_EQ(s.book->persistentCachePath(), cache->persistentCachePath());
-        EXPECT_EQ(s.reader->imageCache().get(), cache);  // made once
-    }
+    // Whether the file is open in the document cache (a protected one unlocked there) or not.
+    for (const bool alreadyOpen : {false, true})
+        for (const Case& c : cases) {
+            ReaderStand s(c.fixture);
+            const std::string what = c.fixture + (alreadyOpen ? ", open" : "");
+            if (alreadyOpen && c.fixture != "missing") {
+                Ref<DXPdfCacheObject> entry = DXPdfCache::sharedInstance()->copyCacheObjectForPdfPath(s.book->bookBundlePath());
+                ASSERT_TRUE(entry && entry->pdfDocument()->unlockWithPassword(GFPDFFixtureWriter::userPassword)) << what;
+            }
+            auto* cache = dynamic_cast<DXPdfRenderingCache*>(s.reader->imageCache().get());
+            ASSERT_TRUE(cache) << what;
+            EXPECT_EQ(int64_t(cache->memoryCache()->totalCostLimit()), c.memory) << what;
+            EXPECT_EQ(cache->masterImageSize(), FLThumbnailDirectory::defaultCellSize());
+            EXPECT_EQ(s.book->persistentCachePath(), cache->persistentCachePath());
+            EXPECT_EQ(s.reader->imageCache().get(), cache);  // made once
+        }
 }
 
 TEST(FLPDFBookViewController, TheByNameInitialiserSetsUpThePdfReader) {
