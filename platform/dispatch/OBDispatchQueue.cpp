@@ -529,6 +529,9 @@ struct Ring {
     }
 };
 
+// A deadline this close is due: the clock runs its entries so far ahead of the time it is moved to.
+constexpr double kDueWithin = 1e-6;
+
 int pollUntilManualDeadline(struct pollfd* descriptors, unsigned long count, double deadline) {
     auto ring = std::make_shared<Ring>();
     if (ring->fd < 0) return -1;
@@ -538,6 +541,12 @@ int pollUntilManualDeadline(struct pollfd* descriptors, unsigned long count, dou
         uint64_t one = 1;
         [[maybe_unused]] ssize_t written = ::write(ring->fd, &one, sizeof one);
     });
+    // A clock moved past the deadline before the entry was added never runs it: that wait is over already.
+    if (OBClock::shared().now() + kDueWithin >= deadline) {
+        OBClock::shared().cancel(token);
+        for (unsigned long i = 0; i < count; ++i) descriptors[i].revents = 0;
+        return 0;
+    }
     std::vector<pollfd> waits(descriptors, descriptors + count);
     waits.push_back({ring->fd, POLLIN, 0});
     int n;
@@ -562,7 +571,7 @@ int obDispatchPollDescriptorsUntil(struct pollfd* descriptors, unsigned long cou
     auto& clock = OBClock::shared();
     double seconds = obDispatchTimeSeconds(deadline);
     for (;;) {
-        if (clock.now() >= seconds) {
+        if (clock.now() + kDueWithin >= seconds) {
             for (unsigned long i = 0; i < count; ++i) descriptors[i].revents = 0;
             return 0;
         }

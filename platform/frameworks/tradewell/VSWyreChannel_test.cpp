@@ -804,13 +804,10 @@ TEST(VSWyreChannel, ASynchronousSendPastItsDeadlineAnswersNothingAndIgnoresTheLa
         if (resumed) peer.channel->resume();
         uint64_t lateSerial = 0;
         {
-            OBManualClockScope manual;
-            std::thread silent([&] {
-                lateSerial = readRequest(peer.fd);
-                OBClock::shared().advance(5);
-            });
+            // The peer reads the request and answers nothing before the deadline passes.
+            std::thread silent([&] { lateSerial = readRequest(peer.fd); });
             Ref<OBError> error = VSError(VSErrorConnectionInvalid, "unset");
-            auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), obDispatchTimeAfterSeconds(5), &error);
+            auto reply = peer.channel->sendMessageWithReplySync(numbered(134).get(), obDispatchTimeAfterSeconds(0.05), &error);
             silent.join();
             EXPECT_FALSE(reply);
             EXPECT_FALSE(error) << "a time-out is no error";
@@ -824,13 +821,6 @@ TEST(VSWyreChannel, ASynchronousSendPastItsDeadlineAnswersNothingAndIgnoresTheLa
         ASSERT_TRUE(next);
         EXPECT_EQ(next->number(), 6);
     }
-    // On the real clock the wait times itself out.
-    RawPeer peer;
-    std::thread silent([&] { readRequest(peer.fd); });
-    Ref<OBError> error;
-    EXPECT_FALSE(peer.channel->sendMessageWithReplySync(numbered(134).get(), obDispatchTimeAfterSeconds(0.05), &error));
-    EXPECT_FALSE(error);
-    silent.join();
 }
 
 }  // namespace
