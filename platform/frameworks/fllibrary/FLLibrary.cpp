@@ -934,6 +934,11 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
             if (record["fields"]["ephemeral"].boolValue()) _redundantEphemeral[source].push_back(assetID);
     static const OBValue kHidden(true);
     if (asset->valueForProperty(properties.hidden).boolValue()) merged.fields.set(FLAssetField_assetIsHidden, &kHidden);
+    // The library notes each open itself: a source that knows no later one must not take it away.
+    const OBValue opened = stored(FLAssetField_lastOpenDate);
+    if (const OBValue& known = merged.fields.value(FLAssetField_lastOpenDate);
+        opened.isDate() && (!known.isDate() || known.date() < opened.date()))
+        merged.fields.set(FLAssetField_lastOpenDate, &opened);
     auto setIfChanged = [&](const OBPropertyDescription* property, const OBValue& value) {
         const OBValue current = asset->valueForProperty(property);
         // Most fields of most books are empty on both sides: no comparison needed.

@@ -382,6 +382,39 @@ TEST(FLLibrary, HiddenBooksStayHiddenOverTheirSourcesAndReadOnlyBlocksSeeTheStor
     EXPECT_EQ(indexed, std::vector<std::string>{"k"});
 }
 
+// The date a book was last opened is the library's own: a source's later report of the book, a fetch at the
+// next launch, keeps it unless a propagating source knows a later open.
+TEST(FLLibrary, TheLastOpenOutlivesTheSourcesReportsOfTheBook) {
+    Fixture f;
+    auto plist = TSource::make("plist", 260), cloud = TSource::make("cloud", 385, 0x2000);
+    plist->add({plist->record("o", "Opened"), plist->record("n", "Never opened")});
+    const OBDate opened = OBDate::withTimeIntervalSinceReferenceDate(5000);
+    auto lastOpen = [](FLLibrary* library, const std::string& id) {
+        std::optional<OBDate> date = library->libraryAssetOnMainQueueWithAssetID(id)->lastOpenDate();
+        return date ? date->timeIntervalSinceReferenceDate() : -1.0;
+    };
+    {
+        Ref<FLLibrary> library = f.open({plist, cloud});
+        Fixture::fetch(library.get());
+        library->updateLibraryAssetWithID_withLastOpenDate("o", opened);
+        Fixture::settle(library.get());
+        library->libraryDataSource_updatedAssets(plist.get(), {plist->record("o", "Opened, revised")});
+        Fixture::settle(library.get());
+        EXPECT_EQ(Fixture::titleOf(library.get(), "o"), "Opened, revised");
+        EXPECT_EQ(lastOpen(library.get(), "o"), 5000);
+    }
+    Ref<FLLibrary> library = f.open({plist, cloud});
+    Fixture::fetch(library.get());
+    EXPECT_EQ(lastOpen(library.get(), "o"), 5000);
+    EXPECT_EQ(lastOpen(library.get(), "n"), -1.0);
+    const OBDate elsewhere = OBDate::withTimeIntervalSinceReferenceDate(9000), older = OBDate::withTimeIntervalSinceReferenceDate(100);
+    library->libraryDataSource_addedAssets(cloud.get(), {cloud->record("o", "Cloud", {{"lastOpenDate", elsewhere}}),
+                                                         cloud->record("n", "Cloud", {{"lastOpenDate", older}})});
+    Fixture::settle(library.get());
+    EXPECT_EQ(lastOpen(library.get(), "o"), 9000);
+    EXPECT_EQ(lastOpen(library.get(), "n"), 100);
+}
+
 TEST(FLLibrary, MigrationRunsOncePerSourceAndOnlyWithTheFormerStore) {
     struct TMigrating : TSource {
         int migrations = 0;
