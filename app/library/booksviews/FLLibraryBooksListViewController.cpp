@@ -340,6 +340,9 @@ void FLLibraryBooksListViewController::setSortType_persistChoice(int32_t type, b
     if (type == _sortType) return;
     _sortType = type;
     if (persist) OBUserDefaults::standardUserDefaults()->setInteger(type, FLLibraryBooksListSortTypeKey);
+    // The sort control was made before the stored type was read as the list appeared: it shows the type now.
+    if (auto* control = dynamic_cast<UXSegmentedControl*>(_toolbarControl.get()); control && !isSeries())
+        control->setSelectedSegmentIndex(type);
     if (_tableView)
         if (UXWindow* window = _tableView->window())
             if (auto* responder = dynamic_cast<UXView*>(window->firstResponder()); responder && responder->isDescendantOfView(_tableView.get()))

@@ -112,10 +112,16 @@ TEST_F(FLLibraryScreenTest, TheGridListToggleStoresTheTypeAndIsIgnoredWhileASwap
     addBooks(device.get(), {{"a", {}}});
     show();
     EXPECT_TRUE(has(screen->toolbarItemNames(), "list-view"));
+    OBUserDefaults::standardUserDefaults()->setInteger(2, FLLibraryBooksListSortTypeKey);
     screen->viewTypeToggleButtonPressed(nullptr);
     settle();
     EXPECT_EQ(screen->viewType(), 1);
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(FLLibraryViewControllerBookViewTypeKey), 1);
+    // The list made by the toggle shows its stored sort on its control.
+    auto* list = dynamic_cast<FLLibraryBooksListViewController*>(screen->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->sortType(), 2);
+    EXPECT_EQ(screen->sortSegmentedControl()->selectedSegmentIndex(), 2);
     screen->viewTypeToggleButtonPressed(nullptr);
     settle();
     EXPECT_EQ(screen->viewType(), 0);

@@ -450,6 +450,8 @@ void FLLibraryViewController::_updateToolbarFrame() {
     if (_searchBarPushedUp) frame.origin.y -= frame.size.height + (attachment ? attachment->frame().size.height : 0);
     _toolbar->setFrame(frame);
     if (!attachment) return;
+    // Its offset is read from where its control sits: place the control first.
+    attachment->layoutIfNeeded();
     GFRect moved = attachment->frame();
     moved.origin.y = frame.origin.y + frame.size.height + topViewController()->topToolbarAttachmentVerticalOffset();
     if (moved != attachment->frame()) attachment->setFrame(moved);

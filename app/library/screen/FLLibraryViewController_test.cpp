@@ -189,7 +189,10 @@ TEST_F(FLLibraryViewControllerTest, SwapsCarryTheSearchDockingAndAGridsPulledDow
     Ref<UXView> bar(screen->topViewController()->topToolbarAttachmentView());
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->superview(), screen->view());
-    EXPECT_EQ(bar->frame().origin.y, screen->bottomOfToolbar() - bar->frame().size.height);
+    // Raised by its control's place in it, so the control itself meets the toolbar.
+    const GFFloat offset = screen->topViewController()->topToolbarAttachmentVerticalOffset();
+    EXPECT_LT(offset, 0) << "the control is placed before the bar is";
+    EXPECT_EQ(bar->frame().origin.y, screen->bottomOfToolbar() - bar->frame().size.height + offset);
     screen->showBooksViewWithType_collectionID_swap(0, all, FLLibrarySwap::CrossFade);
     settle();
     OBTestPump::runFor(0.5);
