@@ -15,6 +15,7 @@
 #include "platform/persist/OBFetchRequest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 OB_REGISTERS(FLLibraryTableDataSource);
@@ -144,7 +145,10 @@ std::vector<Ref<FLLibraryAsset>> FLLibraryTableDataSource::fetch() const {
 }
 
 std::vector<FLLibraryTableDataSource::Section> FLLibraryTableDataSource::arrange(std::vector<Ref<FLLibraryAsset>>& books) const {
-    if (_sortType < 1 || _sortType > 3) return {{std::string(), 0, books.size()}};
+    if (_sortType < 1 || _sortType > 3) {
+        if (_isList && _sortType == 0 && _collectionID == kFLCollectionDefaultAll) orderByLastOpen(books);
+        return {{std::string(), 0, books.size()}};
+    }
     const bool byGenre = _sortType == 3 && _mainSectionName == "genre";
     struct Keyed {
         std::string section, text;
@@ -174,6 +178,18 @@ std::vector<FLLibraryTableDataSource::Section> FLLibraryTableDataSource::arrange
         books.push_back(std::move(k.asset));
     }
     return sections;
+}
+
+void FLLibraryTableDataSource::orderByLastOpen(std::vector<Ref<FLLibraryAsset>>& books) {
+    // The books never opened keep the shelf's order after the others.
+    std::vector<std::pair<double, Ref<FLLibraryAsset>>> dated;
+    dated.reserve(books.size());
+    for (Ref<FLLibraryAsset>& book : books) {
+        const std::optional<OBDate> opened = book->lastOpenDate();
+        dated.emplace_back(opened ? opened->timeIntervalSinceReferenceDate() : -HUGE_VAL, std::move(book));
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < books.size(); ++i) books[i] = std::move(dated[i].second);
 }
 
 Ref<OBIndexPath> FLLibraryTableDataSource::pathAt(const std::vector<Section>& sections, size_t position) {

@@ -93,6 +93,8 @@ private:
     std::vector<Ref<FLLibraryAsset>> fetch() const;
     // Orders the books for the sort type and cuts them into sections.
     std::vector<Section> arrange(std::vector<Ref<FLLibraryAsset>>& books) const;
+    // The list's "recent" order of all books: the last opened first.
+    static void orderByLastOpen(std::vector<Ref<FLLibraryAsset>>& books);
     // The path of the book at a position of allObjects under the given sections.
     static Ref<OBIndexPath> pathAt(const std::vector<Section>& sections, size_t position);
 

@@ -153,3 +153,48 @@ TEST(FLLibraryTableDataSource, CollectionsAndFlagsChooseTheRows) {
     EXPECT_EQ(total, 2u);
     EXPECT_EQ(purchased, 1u);
 }
+
+// "Recent" in the list of all books: the last opened first, the books never opened after them in the shelf's order;
+// the shelf itself and a collection's list keep the shelf's order. An open moves its book to the top in a batch.
+TEST(FLLibraryTableDataSource, TheRecentListOfAllBooksPutsTheLastOpenedFirst) {
+    OBTemporaryDeviceRoot root;
+    auto source = TSource::make("s", 10);
+    Ref<FLLibrary> library = FLLibrary::makeWithPersistentStorePath(root.path() + "/l.sqlite");
+    library->sortAndInitializeDataSources({source});
+    for (const char* id : {"a", "b", "c", "d"}) source->add({source->record(id, std::string("Title ") + id)});
+    bool fetched = false;
+    library->reloadWithCompletion([&] { fetched = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fetched && !library->isProcessing(); }));
+    FLUserSortOrderManager::saveSortedAssetIDs_inLibrary({"a", "b", "c", "d"}, library.get());
+    library->updateLibraryAssetWithID_withLastOpenDate("c", OBDate::withTimeIntervalSinceReferenceDate(100));
+    library->updateLibraryAssetWithID_withLastOpenDate("b", OBDate::withTimeIntervalSinceReferenceDate(200));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+    library->cleanupDefaultCollections();
+    const std::string mine = library->collectionController()->insertNewCollectionWithCollectionID_title("", "Mine");
+    library->collectionController()->addAssetIDs_toCollectionID({"a", "b", "c"}, mine);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+
+    using V = std::vector<std::string>;
+    auto table = [&](const std::string& id, bool isList) {
+        Ref<FLLibraryTableDataSource> t = library->dataSourceForTableWithCollectionID_isList_isSeries(id, isList, false);
+        t->setSortType(0);
+        t->reloadData();
+        return t;
+    };
+    auto ids = [](FLLibraryTableDataSource* t) {
+        V out;
+        for (auto& a : t->allObjects()) out.push_back(a->assetID());
+        return out;
+    };
+    Ref<FLLibraryTableDataSource> recent = table(std::string(kFLCollectionDefaultAll), true);
+    EXPECT_EQ(ids(recent.get()), (V{"b", "c", "a", "d"}));
+    EXPECT_EQ(ids(table(std::string(kFLCollectionDefaultAll), false).get()), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(ids(table(mine, true).get()), (V{"a", "b", "c"}));
+
+    Ref<TTable> view = TTable::make();
+    recent->setDelegate(view.get());
+    recent->reloadData();
+    library->updateLibraryAssetWithID_withLastOpenDate("d", OBDate::withTimeIntervalSinceReferenceDate(300));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing() && !view->rows.empty() && view->rows[0] == "d"; }));
+    EXPECT_EQ(view->rows, (V{"d", "b", "c", "a"}));
+}
