@@ -389,6 +389,30 @@ bool RKManifestDB::storesRecordsLike(const RKManifestDB* other) const {
     return !isEncrypted() || (*_passwordData == *other->_passwordData && *_salt == *other->_salt);
 }
 
+void RKManifestDB::addStoredFilesInBackground(std::vector<StoredFile> files) {
+    std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (files.empty() || !_connection || !_connection->queue()) return;
+    obDispatchAsync(_connection->queue(), [self = Ref<RKManifestDB>(this), files = std::move(files)] {
+        Ref<OBError> failure;
+        for (const StoredFile& one : files) {
+            try {
+                failure = self->addFile_fileID_storedRecord_flags(one.file.get(), one.file->fileID().get(), one.stored, 0);
+            } catch (const std::exception& e) {
+                failure = RKError::errorWithCode_format(RKErrorCodeGeneral, "Error adding file: %@", std::string(e.what()));
+            }
+            if (!failure) continue;
+            std::lock_guard keep(self->_backgroundLock);
+            if (!self->_backgroundError) self->_backgroundError = failure;
+        }
+    });
+}
+
+Ref<OBError> RKManifestDB::backgroundAddError() {
+    performOnDBQueue("-[RKManifestDB backgroundAddError]", [] {});
+    std::lock_guard keep(_backgroundLock);
+    return _backgroundError;
+}
+
 Ref<OBError> RKManifestDB::addPlaceholderForFile_flags(RKFile* file, uint32_t flags) {
     return executeSQL("-[RKManifestDB addPlaceholderForFile:flags:]", kInsertPlaceholder,
                       {id(file->fileID().get()), number(flags)});
