@@ -130,4 +130,5 @@ TEST_F(RKUploadBatchRecordsTest, ARefusedRecordIsKeptAsTheManifestsError) {
     batch->addToManifest(engine->manifest.get());
     EXPECT_TRUE(engine->manifest->backgroundAddError());
     EXPECT_FALSE(stored("small"));
+    EXPECT_FALSE(engine->manifest->backgroundAddError()) << "each failure is told once";
 }

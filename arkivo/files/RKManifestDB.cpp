@@ -27,6 +27,7 @@
 #include <openssl/crypto.h>
 
 #include <exception>
+#include <utility>
 #include <unistd.h>
 
 OB_REGISTERS(RKManifestDB);
@@ -410,7 +411,7 @@ void RKManifestDB::addStoredFilesInBackground(std::vector<StoredFile> files) {
 Ref<OBError> RKManifestDB::backgroundAddError() {
     performOnDBQueue("-[RKManifestDB backgroundAddError]", [] {});
     std::lock_guard keep(_backgroundLock);
-    return _backgroundError;
+    return std::exchange(_backgroundError, nullptr);
 }
 
 Ref<OBError> RKManifestDB::addPlaceholderForFile_flags(RKFile* file, uint32_t flags) {

@@ -82,7 +82,8 @@ public:
     // Adds the files' rows, as `addFile_flags` with no flags would, on the database's queue without waiting
     // for them: every change asked for after this call comes after them. The first failure is kept.
     void addStoredFilesInBackground(std::vector<StoredFile> files);
-    // The first failure of the rows added in the background, once all asked for so far are in; null when none.
+    // The first failure of the rows added in the background since the last call, once all asked for so far
+    // are in; null when none.
     Ref<OBError> backgroundAddError();
     Ref<OBError> addPlaceholderForFile_flags(RKFile* file, uint32_t flags);
     Ref<OBError> removeFileWithID(RKFileID* fileID);
