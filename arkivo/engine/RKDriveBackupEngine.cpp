@@ -15,6 +15,7 @@
 #include "arkivo/engine/RKPairgate.h"
 #include "arkivo/engine/RKProgress.h"
 #include "arkivo/engine/RKProgressDrive.h"
+#include "arkivo/engine/RKUploadBatchRecords.h"
 #include "arkivo/files/RKBackupFileHandle.h"
 #include "arkivo/files/RKBasicFileHandle.h"
 #include "arkivo/files/RKDomainManager.h"
@@ -1043,24 +1044,35 @@ Ref<OBError> RKDriveBackupEngine::_uploadInBatches() {
             if (!operation->domain() || !operation->fileID() || !operation->path()) return nullptr;
             batch->paths.set(*operation->path(), OBValue(_snapshotPathForFileID(operation->fileID().get())));
             batch->operations[*operation->path()] = Ref<RKBackupOperation>(operation);
+            if (!batch->records) batch->records = RKUploadBatchRecords::make(this);
             return nullptr;
         },
         [&](UploadBatch&& batch) { return _sendUploadBatch(std::move(batch)); });
     // The batch still on its way is answered and its records kept, whatever failed before it.
     Ref<OBError> last = _finishUploadBatchesKeeping(0);
-    return failure ? failure : last;
+    if (!failure) failure = last;
+    if (Ref<OBError> stored = _snapshotManifestDB->backgroundAddError(); stored && !failure)
+        failure = rkError(RKErrorCodeDeviceWrite, "Error adding uploaded files to snapshot manifest", stored);
+    return failure;
 }
 
 Ref<OBError> RKDriveBackupEngine::_sendUploadBatch(UploadBatch batch) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
     RK_LOG_DEFAULT(kFile, kMethod, "Uploading batch of %lu files", (unsigned long)batch.size());
+    // The handles may serve while this thread prepares the next batch: each keeps its record for its
+    // own batch's commit, and the batches on their way are looked up under a lock.
     OBDictionary options{{std::string(RKDriveOptionFileHandleFactory), OBValue(Ref<OBObject>(this))},
-                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)}};
+                         {std::string(RKDriveOptionConcurrentFileHandles), OBValue(true)},
+                         {std::string(RKDriveOptionFileHandlesBesideCaller), OBValue(true)}};
     // In the list before it is sent: a drive that cannot send ahead reads the files now.
-    _uploadBatches.push_back(std::move(batch));
-    UploadBatch& sent = _uploadBatches.back();
-    sent.transfer = _drive->startUploadFilesAtPaths_options(sent.paths, options);
-    if (Ref<OBError> e = _finishUploadBatchesKeeping(sent.transfer->isAnswered() ? 0 : 1)) return e;
+    UploadBatch* sent = nullptr;
+    {
+        std::lock_guard lock(_uploadBatchesLock);
+        _uploadBatches.push_back(std::move(batch));
+        sent = &_uploadBatches.back();
+    }
+    sent->transfer = _drive->startUploadFilesAtPaths_options(sent->paths, options);
+    if (Ref<OBError> e = _finishUploadBatchesKeeping(sent->transfer->isAnswered() ? 0 : 1)) return e;
     return nullptr;
 }
 
@@ -1068,10 +1080,15 @@ Ref<OBError> RKDriveBackupEngine::_finishUploadBatchesKeeping(size_t keep) {
     Ref<OBError> first;
     while (_uploadBatches.size() > keep) {
         Ref<OBError> failure = _finishUploadBatch(_uploadBatches.front());
-        _uploadBatches.pop_front();
+        UploadBatch done;
+        {
+            std::lock_guard lock(_uploadBatchesLock);
+            done = std::move(_uploadBatches.front());
+            _uploadBatches.pop_front();
+        }
         // The batch's records are committed once the host has answered it, so a run killed later
-        // resumes knowing every file the host already has. The next batch's files are read only after
-        // that answer, so their records come after the commit, which waits for none of them.
+        // resumes knowing every file the host already has. The next batch's files may be read already,
+        // but their records wait for that batch's own answer, so the commit names none of them.
         _snapshotManifestDB->flushInBackground();
         if (!first) first = failure;
     }
@@ -1082,7 +1099,10 @@ Ref<OBError> RKDriveBackupEngine::_finishUploadBatch(UploadBatch& batch) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine _uploadBatchWithPaths:]";
     OBDictionary results;
     Ref<OBError> error;
-    if (batch.transfer->finish_results_error(&results, &error)) return nullptr;
+    bool succeeded = batch.transfer->finish_results_error(&results, &error);
+    // The host has answered for the batch's files: their records go in before its answer marks any of them.
+    if (batch.records) batch.records->addToManifest(_snapshotManifestDB.get());
+    if (succeeded) return nullptr;
     if (!RKError::isError_withCode(error.get(), RKErrorCodeMultipleItems))
         return driveWriteError(error.get(), "Error uploading files to snapshot");
     Ref<OBError> batchError;
@@ -1132,16 +1152,19 @@ Ref<OBError> RKDriveBackupEngine::_uploadItemError(const std::string& devicePath
     return nullptr;
 }
 
-RKBackupOperation* RKDriveBackupEngine::_uploadOperationForPath(const std::string& path) const {
+std::pair<Ref<RKBackupOperation>, Ref<RKUploadBatchRecords>> RKDriveBackupEngine::_uploadOperationForPath(
+    const std::string& path) {
+    std::lock_guard lock(_uploadBatchesLock);
     for (const UploadBatch& batch : _uploadBatches)
-        if (auto found = batch.operations.find(path); found != batch.operations.end()) return found->second.get();
-    return nullptr;
+        if (auto found = batch.operations.find(path); found != batch.operations.end())
+            return {found->second, batch.records};
+    return {};
 }
 
 Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const std::string& path, int flags,
                                                                            uint16_t mode, Ref<OBError>* outError) {
     static constexpr const char* kMethod = "-[RKDriveBackupEngine fileHandleWithPath:flags:mode:error:]";
-    RKBackupOperation* operation = _uploadOperationForPath(path);
+    auto [operation, records] = _uploadOperationForPath(path);
     if (!operation) {
         // Only the files of the batches on their way are handed out, whatever the host asks for (the
         // link lets each request reach its own files only); the host is outside input, so its asking
@@ -1177,7 +1200,7 @@ Ref<RKFileHandle> RKDriveBackupEngine::fileHandleWithPath_flags_mode_error(const
         }
         file->setEncryptionKey(std::move(key));
     }
-    return RKBackupFileHandle::make(this, handle, file.get());
+    return RKBackupFileHandle::make(records.get(), handle, file.get());
 }
 
 Ref<RKFileHandle> RKDriveBackupEngine::_SQLiteCopyOfHandle(Ref<RKFileHandle> handle, RKFile* file,

@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class OBError;
@@ -44,6 +45,7 @@ class RKManifestDB;
 class RKProgress;
 class RKProperties;
 class RKStatus;
+class RKUploadBatchRecords;
 
 class RKDriveBackupEngine : public RKEngine,
                             public RKFileScannerDelegate,
@@ -170,6 +172,7 @@ private:
     struct UploadBatch {
         OBDictionary paths;                                        // device path → snapshot path
         std::map<std::string, Ref<RKBackupOperation>> operations;  // by device path
+        Ref<RKUploadBatchRecords> records;  // the records of its files read so far
         Ref<RKDriveTransfer> transfer;
         size_t size() const noexcept { return paths.size(); }
         bool empty() const noexcept { return paths.empty(); }
@@ -183,8 +186,8 @@ private:
     Ref<OBError> _finishUploadBatch(UploadBatch& batch);
     Ref<OBError> _uploadItemError(const std::string& devicePath, const UploadBatch& batch, const OBValue& item,
                                   Ref<OBError>* batchError);
-    // The upload operation of a device path of a batch on its way, or null.
-    RKBackupOperation* _uploadOperationForPath(const std::string& path) const;
+    // The upload operation of a device path of a batch on its way and that batch's records, or nulls.
+    std::pair<Ref<RKBackupOperation>, Ref<RKUploadBatchRecords>> _uploadOperationForPath(const std::string& path);
     Ref<RKFileHandle> _fileHandleWithPath_flags_mode_error(const std::string& path, int flags, uint16_t mode,
                                                            Ref<OBError>* outError);
     Ref<RKFileHandle> _SQLiteCopyOfHandle(Ref<RKFileHandle> handle, RKFile* file, Ref<OBError>* outError);
@@ -284,8 +287,9 @@ private:
     Ref<RKBackupOperationJournal> _operationJournal;
     mutable std::mutex _modifiedLock;
     std::map<std::string, Ref<RKDomain>> _modifiedDomains;
-    // The upload batches sent and not yet finished, oldest first: unchanged while the host reads their
-    // files, so the drive's opens on other threads may look in them.
+    // The upload batches sent and not yet finished, oldest first, under the lock: the drive's opens look
+    // in them on other threads while this one sends the next batch and finishes the last.
+    std::mutex _uploadBatchesLock;
     std::deque<UploadBatch> _uploadBatches;
     std::mutex _SQLiteCopyLock;  // the plug-ins hear of one database copy at a time
     uint64_t _batchSize = kDefaultBatchSize;

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kFile = "RKBackupFileHandle";
 }
 
+Ref<OBError> RKBackupFileHandleEngine::addUploadedFile(RKFile* file) { return snapshotManifestDB()->addFile_flags(file, 0); }
+
 RKBackupFileHandle::RKBackupFileHandle(Ref<OBObject> owner, RKBackupFileHandleEngine* engine,
                                        Ref<RKFileHandle> fileHandle, RKFile* file)
     : RKFileHandleProxy(std::move(fileHandle)),
@@ -81,7 +83,7 @@ int64_t RKBackupFileHandle::_finishWithError(Ref<OBError>* outError) {
     }
     _file->setExtendedAttributes(std::move(attributes));
     // A record that did not land leaves the file out of the backup: the read fails, not reports done.
-    if (Ref<OBError> error = _engine->snapshotManifestDB()->addFile_flags(_file.get(), 0))
+    if (Ref<OBError> error = _engine->addUploadedFile(_file.get()))
         return obSetError(outError, error), -1;
     RK_LOG_INFO(kFile, "-[RKBackupFileHandle readWithBytes:length:error:]", "Uploaded: %@ (%{bytes}llu at %{bytes}llu/s)",
                 _file->absolutePath(), (unsigned long long)_file->size(),

@@ -1,8 +1,8 @@
 #pragma once
 // Oversees one file's upload: digests what is read, checks by the file's status
 // that it did not change meanwhile, and at the end completes the record (status,
-// digest, protection class, extended attributes) and adds it to the snapshot's
-// manifest. A record that cannot be added fails the last read.
+// digest, protection class, extended attributes) and hands it to the engine for the
+// snapshot's manifest. A record the engine refuses fails the last read.
 
 #include "arkivo/files/RKBackupFileHandleEngine.h"
 #include "arkivo/files/RKFileHandleProxy.h"

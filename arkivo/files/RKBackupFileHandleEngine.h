@@ -2,6 +2,8 @@
 // What a backup file handle asks of the engine that uploads through it. The
 // drive backup engine answers it.
 
+#include "platform/core/OBError.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -17,4 +19,7 @@ public:
     virtual bool isModifiedWithStat_reason(const struct stat& status, std::string* reason) = 0;
     virtual void fileModifiedWhileUploadingFile_reason(RKFile* file, const std::string& reason) = 0;
     virtual RKManifestDB* snapshotManifestDB() = 0;
+    // Takes the record of a file read to its end; an error fails that last read. By default it goes
+    // into the snapshot's manifest at once.
+    virtual Ref<OBError> addUploadedFile(RKFile* file);
 };

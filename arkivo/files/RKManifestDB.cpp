@@ -27,6 +27,7 @@
 #include <openssl/crypto.h>
 
 #include <exception>
+#include <utility>
 #include <unistd.h>
 
 OB_REGISTERS(RKManifestDB);
@@ -387,6 +388,30 @@ Ref<OBError> RKManifestDB::addFile_fileID_storedRecord_flags(RKFile* file, RKFil
 bool RKManifestDB::storesRecordsLike(const RKManifestDB* other) const {
     if (!other || isEncrypted() != other->isEncrypted()) return false;
     return !isEncrypted() || (*_passwordData == *other->_passwordData && *_salt == *other->_salt);
+}
+
+void RKManifestDB::addStoredFilesInBackground(std::vector<StoredFile> files) {
+    std::lock_guard<std::recursive_mutex> guard(_lock);
+    if (files.empty() || !_connection || !_connection->queue()) return;
+    obDispatchAsync(_connection->queue(), [self = Ref<RKManifestDB>(this), files = std::move(files)] {
+        Ref<OBError> failure;
+        for (const StoredFile& one : files) {
+            try {
+                failure = self->addFile_fileID_storedRecord_flags(one.file.get(), one.file->fileID().get(), one.stored, 0);
+            } catch (const std::exception& e) {
+                failure = RKError::errorWithCode_format(RKErrorCodeGeneral, "Error adding file: %@", std::string(e.what()));
+            }
+            if (!failure) continue;
+            std::lock_guard keep(self->_backgroundLock);
+            if (!self->_backgroundError) self->_backgroundError = failure;
+        }
+    });
+}
+
+Ref<OBError> RKManifestDB::backgroundAddError() {
+    performOnDBQueue("-[RKManifestDB backgroundAddError]", [] {});
+    std::lock_guard keep(_backgroundLock);
+    return std::exchange(_backgroundError, nullptr);
 }
 
 Ref<OBError> RKManifestDB::addPlaceholderForFile_flags(RKFile* file, uint32_t flags) {

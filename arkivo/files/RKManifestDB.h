@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 class DWKConnection;
 class DWKRow;
@@ -71,6 +72,19 @@ public:
     // Whether a file column the other manifest stored reads the same here: neither is encrypted, or
     // both are with one password and salt.
     bool storesRecordsLike(const RKManifestDB* other) const;
+    // A file's record as its row stores it (archived, and encrypted in an encrypted manifest), made on the
+    // caller's thread for `addStoredFilesInBackground`.
+    OBValue storedRecordForFile(RKFile* file) { return storedRecord(file); }
+    struct StoredFile {
+        Ref<RKFile> file;
+        OBValue stored;
+    };
+    // Adds the files' rows, as `addFile_flags` with no flags would, on the database's queue without waiting
+    // for them: every change asked for after this call comes after them. The first failure is kept.
+    void addStoredFilesInBackground(std::vector<StoredFile> files);
+    // The first failure of the rows added in the background since the last call, once all asked for so far
+    // are in; null when none.
+    Ref<OBError> backgroundAddError();
     Ref<OBError> addPlaceholderForFile_flags(RKFile* file, uint32_t flags);
     Ref<OBError> removeFileWithID(RKFileID* fileID);
     // flags = (flags AND mask) OR given flags, on a row made as a placeholder first when none exists.
@@ -182,4 +196,6 @@ private:
     std::optional<OBData> _passwordHash;
     std::optional<OBData> _passwordData;
     std::optional<OBData> _salt;
+    std::mutex _backgroundLock;
+    Ref<OBError> _backgroundError;  // the first row added in the background that failed
 };

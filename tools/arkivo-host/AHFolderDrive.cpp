@@ -101,12 +101,13 @@ bool isTransfer(const std::string& call) {
 // name at a time without following a link, and its name there ("." for the root).
 struct AHFolderDrive::Item {
     int base = -1;
+    bool borrowed = false;  // the base is a walk's, kept open by it
     std::string name;
     Item() = default;
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
     ~Item() {
-        if (base >= 0) ::close(base);
+        if (base >= 0 && !borrowed) ::close(base);
     }
     // For the file manager's whole-tree work: the path through the folder's descriptor,
     // which nothing on the way can redirect (and inside the item it follows no link).
@@ -152,7 +153,8 @@ AHFolderDrive::Outcome AHFolderDrive::refusal(const std::string& drivePath) {
     return {};
 }
 
-AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk) const {
+AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk,
+                                             bool borrow) const {
     if (Outcome o = refusal(drivePath); o.status != 0) return o;
     std::vector<std::string> names = namesOf(drivePath);
     bool root = names.empty();
@@ -160,7 +162,8 @@ AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool 
     // A path ending in "/" names no item: the single walk below refuses it.
     if (walk && !root && drivePath.back() != '/') {
         size_t walked = 0;
-        bool found = walk->split(names, &item->base, &item->name, &walked);
+        bool found = walk->split(names, &item->base, &item->name, &walked, borrow);
+        item->borrowed = found && borrow;
         int err = errno;
         _namesWalked += walked;
         if (!found) return failure("reach", drivePath, err);
@@ -191,6 +194,8 @@ void AHFolderDrive::progressUpdated(double percentage, uint64_t size) {
 
 OBDictionary AHFolderDrive::handleDriveRequest(const OBDictionary& request, TXHostDeviceIO& io) {
     const std::string& call = request["TXCall"].string();
+    // Any other request may change the folders the moves' walk holds.
+    if (call != "MoveItems") _movesWalk = nullptr;
     if (AHLinkAction action = _faults->linkActionForCall(call); action != AHLinkAction::None) holdOrCut(action, call);
     OBDictionary reply;
     Outcome outcome;
@@ -266,8 +271,10 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
     } else if (isTransfer(call)) {
         if (!serveTransfers(call, items, io, note)) return {TXStatusNotConnected, "The device stopped answering"};
     } else {
-        // The items of one move or removal share the folders on their way.
-        Ref<AHFolderWalk> walk = call == "MoveItems" || call == "RemoveItems" ? newWalk() : nullptr;
+        // The items of one move or removal share the folders on their way; consecutive moves share them too.
+        Ref<AHFolderWalk> walk = call == "MoveItems"     ? movesWalk()
+                                 : call == "RemoveItems" ? newWalk()
+                                                         : nullptr;
         for (const auto& [from, to] : items) {
             Outcome one = serveOne(call, from, to, io, walk.get());
             if (io.isBroken()) return {TXStatusNotConnected, "The device stopped answering"};
@@ -354,11 +361,19 @@ AHFolderDrive::Outcome AHFolderDrive::contents(const std::string& path, OBDictio
 }
 
 AHFolderDrive::Outcome AHFolderDrive::locatePair(const std::string& source, const std::string& destination,
-                                                 Item* from, Item* to, AHFolderWalk* walk) const {
-    if (Outcome o = locate(source, false, from, walk); o.status != 0) return o;
+                                                 Item* from, Item* to, AHFolderWalk* walk, bool borrow) const {
+    if (Outcome o = locate(source, false, from, walk, borrow); o.status != 0) return o;
     if (liesBelow(destination, source))
         return {TXStatusInvalidArgument, "Cannot put " + source + " inside itself at " + destination};
-    return locate(destination, false, to, walk);
+    return locate(destination, false, to, walk, borrow);
+}
+
+// A backup's move phase is a run of move requests over the same few hundred folders: the walk of the
+// last one is kept while nothing but moves comes (each forgets what it moved), and while it holds few
+// enough descriptors.
+Ref<AHFolderWalk> AHFolderDrive::movesWalk() {
+    if (!_movesWalk || _movesWalk->folderCount() > MaximumKeptFolders) _movesWalk = newWalk();
+    return _movesWalk;
 }
 
 Ref<AHFolderWalk> AHFolderDrive::newWalk() const {
@@ -864,14 +879,17 @@ AHFolderDrive::BatchEnd AHFolderDrive::completeBatch(Batch& batch, TXHostDeviceI
 }
 
 AHFolderDrive::Outcome AHFolderDrive::move(const std::string& source, const std::string& destination, AHFolderWalk* walk) {
+    // The two folders are the walk's own: nothing is opened or closed for them per item, and what the
+    // move changed is forgotten only once the rename no longer needs them.
     Item from, to;
-    if (Outcome o = locatePair(source, destination, &from, &to, walk); o.status != 0) return o;
+    if (Outcome o = locatePair(source, destination, &from, &to, walk, true); o.status != 0) return o;
+    Outcome outcome;
+    if (::renameat(from.base, from.name.c_str(), to.base, to.name.c_str()) != 0) outcome = failure("move", source, errno);
     if (walk) {
         walk->forget(namesOf(source));
         walk->forget(namesOf(destination));
     }
-    if (::renameat(from.base, from.name.c_str(), to.base, to.name.c_str()) != 0) return failure("move", source, errno);
-    return {};
+    return outcome;
 }
 
 AHFolderDrive::Outcome AHFolderDrive::remove(const std::string& path, AHFolderWalk* walk) {

@@ -57,6 +57,8 @@ public:
     // bytes waiting to be written.
     static constexpr size_t MaximumWriterLanes = 4;
     static constexpr size_t MaximumQueuedWriteBytes = size_t(16) << 20;
+    // The folders a run of move requests keeps open between requests at most (a backup's are 514).
+    static constexpr size_t MaximumKeptFolders = 1024;
 
     static void obRegister(OBRegistry&);
 
@@ -73,12 +75,16 @@ private:
     static Outcome refusal(const std::string& drivePath);
     // The item a drive path names; "not permitted" for a path that would leave the drive.
     // With a walk, the folders on the way are those it reached already (the items of one request).
-    Outcome locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk = nullptr) const;
+    // With `borrow`, the item's folder is the walk's own descriptor, open while the walk holds it.
+    Outcome locate(const std::string& drivePath, bool rootAllowed, Item* item, AHFolderWalk* walk = nullptr,
+                   bool borrow = false) const;
     // Two items, neither the root, the destination not inside the source.
     Outcome locatePair(const std::string& source, const std::string& destination, Item* from, Item* to,
-                       AHFolderWalk* walk = nullptr) const;
+                       AHFolderWalk* walk = nullptr, bool borrow = false) const;
     // A walk from the drive's folder for the items of one request; none when the folder cannot be opened.
     Ref<AHFolderWalk> newWalk() const;
+    // The walk kept for a run of move requests (see `_movesWalk`).
+    Ref<AHFolderWalk> movesWalk();
     static Outcome failure(const std::string& doing, const std::string& drivePath, int err);
     // A device file's failure, with the device's errno.
     static Outcome deviceFailure(const char* doing, const std::string& devicePath, int err);
@@ -157,4 +163,6 @@ private:
     struct PartialClaim;
     std::mutex _partialsLock;
     std::set<PartialKey> _partials;
+    // The walk of the last move request, while only move requests have come since.
+    Ref<AHFolderWalk> _movesWalk;
 };

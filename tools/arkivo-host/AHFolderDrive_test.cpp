@@ -370,6 +370,43 @@ TEST(AHFolderDrive, TheItemsOfAMoveShareTheirFoldersAndSeeWhatEarlierItemsMoved)
     EXPECT_FALSE(std::filesystem::exists(drive + "/E/g"));
 }
 
+// A run of move requests shares the folders on their way (a backup moves its files in many requests over
+// the same folders); any other request may change those folders, so the next move walks them again.
+TEST(AHFolderDrive, ConsecutiveMovesShareTheirFoldersUntilAnotherRequestComes) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive");
+    root.makeFolder("/host/drive/S/ab");
+    root.makeFolder("/host/drive/B/ab");
+    root.makeFolder("/host/drive/P/q");
+    for (const char* name : {"f", "g", "h"}) writeFile(drive + "/S/ab/" + name, name);
+    Ref<AHFolderDrive> folder = AHFolderDrive::make(drive, nullptr, nullptr);
+    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(nullptr);
+    auto request = [&](const char* call, OBDictionary arguments) {
+        arguments.set("TXCall", OBValue(call));
+        return folder->handleDriveRequest(arguments, *io);
+    };
+    auto moveItems = [&](const OBDictionary& map) { return request("MoveItems", {{"TXPathMap", OBValue(map)}}); };
+    EXPECT_EQ(moveItems({{"S/ab/f", OBValue("B/ab/f")}})["TXStatus"].intValue(), 0);
+    size_t walked = folder->namesWalked();
+    EXPECT_EQ(moveItems({{"S/ab/g", OBValue("B/ab/g")}})["TXStatus"].intValue(), 0);
+    EXPECT_EQ(folder->namesWalked(), walked) << "the second move walks nothing again";
+    EXPECT_EQ(readFile(drive + "/B/ab/g"), "g");
+
+    // The destination folder is removed and made again between two moves: the next finds the new one.
+    EXPECT_EQ(request("RemoveItem", {{"TXPath", OBValue("B/ab")}})["TXStatus"].intValue(), 0);
+    EXPECT_EQ(request("CreateDirectory", {{"TXPath", OBValue("B/ab")}})["TXStatus"].intValue(), 0);
+    EXPECT_EQ(moveItems({{"S/ab/h", OBValue("B/ab/h")}})["TXStatus"].intValue(), 0);
+    EXPECT_EQ(readFile(drive + "/B/ab/h"), "h");
+    EXPECT_GT(folder->namesWalked(), walked);
+
+    // A folder moved over its own folder fails alone; the folders the move used stay as they were.
+    OBDictionary reply = moveItems({{"P/q", OBValue("P")}, {"B/ab/h", OBValue("S/ab/h")}});
+    EXPECT_EQ(reply["TXStatus"].intValue(), TXStatusItemsFailed);
+    EXPECT_NE(reply["TXResults"]["P/q"][std::string(TXFileErrorCode)].intValue(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(drive + "/P/q"));
+    EXPECT_EQ(readFile(drive + "/S/ab/h"), "h");
+}
+
 // A folder's sub-folders are removed side by side before the folder: all of the tree goes, and a link
 // inside it goes as a link, never what it leads to.
 TEST(AHFolderDrive, AFolderOfManyFoldersIsRemovedWholeAndNoLinkIsFollowed) {

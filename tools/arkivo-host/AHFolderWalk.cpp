@@ -26,7 +26,7 @@ AHFolderWalk::~AHFolderWalk() {
     if (_drive >= 0) ::close(_drive);
 }
 
-bool AHFolderWalk::split(const std::vector<std::string>& names, int* base, std::string* name, size_t* walked) {
+bool AHFolderWalk::split(const std::vector<std::string>& names, int* base, std::string* name, size_t* walked, bool lend) {
     if (names.empty()) {
         errno = EINVAL;
         return false;
@@ -55,7 +55,7 @@ bool AHFolderWalk::split(const std::vector<std::string>& names, int* base, std::
         fd = opened;
         _folders.emplace(joined(names, reached + 1), opened);
     }
-    *base = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    *base = lend ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (*base < 0) return false;
     *name = names.back();
     return true;

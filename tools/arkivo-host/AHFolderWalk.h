@@ -19,11 +19,14 @@ public:
     static Ref<AHFolderWalk> make(int driveFolderFD);
     ~AHFolderWalk() override;
 
-    // The folder that holds the last of the names (a descriptor of the caller's own) and that name;
-    // false with errno set (ELOOP for a link on the way). `walked` counts the folders opened.
-    bool split(const std::vector<std::string>& names, int* base, std::string* name, size_t* walked);
+    // The folder that holds the last of the names (a descriptor of the caller's own; with `lend`, the
+    // walk's own, open until that folder is forgotten or the walk ends) and that name; false with errno
+    // set (ELOOP for a link on the way). `walked` counts the folders opened.
+    bool split(const std::vector<std::string>& names, int* base, std::string* name, size_t* walked, bool lend = false);
     // The item the names reach changed: it and every folder below it are looked up again.
     void forget(const std::vector<std::string>& names);
+    // The folders it holds open.
+    size_t folderCount() const noexcept { return _folders.size(); }
 
     static void obRegister(OBRegistry&);
 
