@@ -692,6 +692,7 @@ void UXView::noteEnvironmentChanges() {
 }
 
 void UXView::updateEnvironment() {
+    UXApplication::LayoutDirectionHold direction;  // each view of the subtree asks
     std::vector<Ref<UXView>> order = subtree();
     for (auto& v : order) {
         Ref<UXTraitCollection> now = v->traitCollection();
