@@ -7,6 +7,7 @@
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRuntime.h"
 
+#include <atomic>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<uint64_t> gWrites{0};
 
 int64_t stampOf(const std::string& path) {
     struct stat st {};
@@ -226,8 +229,11 @@ bool OBUserDefaults::write() {
     _dirty = false;
     _loadedStamp = stampOf(path);
     DomainFileCache::shared().remember(path, _loadedStamp, _values);
+    gWrites.fetch_add(1, std::memory_order_release);
     return true;
 }
+
+uint64_t OBUserDefaults::writeCount() noexcept { return gWrites.load(std::memory_order_acquire); }
 
 bool OBUserDefaults::synchronize() {
     std::lock_guard lock(_lock);

@@ -65,6 +65,9 @@ public:
 
     // Writes what is not yet on disk; false when the domain cannot be written.
     bool synchronize();
+    // How many times this process has written a domain: callers keeping what they read for a while look again
+    // when it moves.
+    static uint64_t writeCount() noexcept;
 
     static void obRegister(OBRegistry&);
 

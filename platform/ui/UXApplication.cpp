@@ -778,10 +778,8 @@ UXUserInterfaceLayoutDirection decideLayoutDirection() {
                                                                : UXUserInterfaceLayoutDirectionLeftToRight;
 }
 
-}  // namespace
-
-// Every trait collection asks, so the answer is kept until the device's settings file or the main bundle changes.
-UXUserInterfaceLayoutDirection UXApplication::preferredLayoutDirection() {
+// The device's settings file is looked at on each call: the answer is kept until it or the main bundle changes.
+UXUserInterfaceLayoutDirection keptLayoutDirection() {
     struct Decision {
         std::string settings;
         std::array<int64_t, 3> modified{-1, -1, -1};
@@ -803,6 +801,32 @@ UXUserInterfaceLayoutDirection UXApplication::preferredLayoutDirection() {
     if (!kept.made || kept.settings != settings || kept.modified != modified || kept.bundle != bundle)
         kept = {std::move(settings), modified, bundle, decideLayoutDirection(), true};
     return kept.direction;
+}
+
+struct HeldDirection {
+    int depth = 0;
+    bool known = false;
+    uint64_t writes = 0;  // the process's settings writes when it was found
+    UXUserInterfaceLayoutDirection direction = UXUserInterfaceLayoutDirectionLeftToRight;
+};
+
+thread_local HeldDirection tHeld;
+
+}  // namespace
+
+UXApplication::LayoutDirectionHold::LayoutDirectionHold() { ++tHeld.depth; }
+
+UXApplication::LayoutDirectionHold::~LayoutDirectionHold() {
+    if (--tHeld.depth == 0) tHeld.known = false;
+}
+
+// Every trait collection asks: a hold spares the walk's asks a look at the settings file each.
+UXUserInterfaceLayoutDirection UXApplication::preferredLayoutDirection() {
+    const uint64_t writes = OBUserDefaults::writeCount();
+    if (tHeld.depth > 0 && tHeld.known && tHeld.writes == writes) return tHeld.direction;
+    const UXUserInterfaceLayoutDirection direction = keptLayoutDirection();
+    if (tHeld.depth > 0) tHeld = {tHeld.depth, true, writes, direction};
+    return direction;
 }
 
 // --- The application main ---------------------------------------------------------------------------------------

@@ -224,6 +224,16 @@ public:
     // take the same direction.
     UXUserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return preferredLayoutDirection(); }
     static UXUserInterfaceLayoutDirection preferredLayoutDirection();
+    // While one lives on a thread (a subtree's traits brought up to date, a layout pass, a window's picture),
+    // the thread's asks answer what its first ask found, unless this process writes a settings domain
+    // meanwhile: each view asks, and none of them looks for another program's change halfway through.
+    class LayoutDirectionHold {
+    public:
+        LayoutDirectionHold();
+        ~LayoutDirectionHold();
+        LayoutDirectionHold(const LayoutDirectionHold&) = delete;
+        LayoutDirectionHold& operator=(const LayoutDirectionHold&) = delete;
+    };
 
     // --- The system's side ----------------------------------------------------------------------
     // The launch: will/did finish launching, the launch URL, then active. The application launched

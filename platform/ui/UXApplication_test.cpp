@@ -657,3 +657,36 @@ TEST_F(UXApplicationTest, TheLayoutDirectionFollowsTheDeviceSettingElseTheAppsLa
     global->removeObjectForKey("UXUserInterfaceLayoutDirection");
     global->removeObjectForKey(OBLanguagesKey);
 }
+
+// A walk over many views holds the direction it first found: another program's change is seen after the walk,
+// one this process writes at once.
+TEST_F(UXApplicationTest, AHeldLayoutDirectionFollowsThisProcesssWritesAndAnotherProgramsAfterTheHold) {
+    constexpr auto LTR = UXUserInterfaceLayoutDirectionLeftToRight;
+    constexpr auto RTL = UXUserInterfaceLayoutDirectionRightToLeft;
+    Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    global->setObject(OBValue("leftToRight"), "UXUserInterfaceLayoutDirection");
+    // Another program's write: the file replaced, not through this process's defaults.
+    auto anotherProgramWrites = [](const char* direction) {
+        ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+            OBValue(OBDictionary{{"UXUserInterfaceLayoutDirection", OBValue(direction)}}),
+            OBUserDefaults::pathForDomain(OBGlobalDomain), OBPropertyListBinaryFormat_v1_0, nullptr));
+    };
+    {
+        UXApplication::LayoutDirectionHold hold;
+        EXPECT_EQ(UXApplication::preferredLayoutDirection(), LTR);
+        anotherProgramWrites("rightToLeft");
+        EXPECT_EQ(UXApplication::preferredLayoutDirection(), LTR) << "the hold does not look again";
+        {
+            UXApplication::LayoutDirectionHold inner;
+        }
+        EXPECT_EQ(UXApplication::preferredLayoutDirection(), LTR) << "an inner hold's end is not the walk's";
+        global->setObject(OBValue("leftToRight"), "UXUserInterfaceLayoutDirection");
+        global->setObject(OBValue("rightToLeft"), "UXUserInterfaceLayoutDirection");
+        EXPECT_EQ(UXApplication::preferredLayoutDirection(), RTL) << "this process's write is seen at once";
+        anotherProgramWrites("leftToRight");
+        EXPECT_EQ(UXApplication::preferredLayoutDirection(), RTL);
+    }
+    EXPECT_EQ(UXApplication::preferredLayoutDirection(), LTR) << "after the hold the file is read again";
+    global->removeObjectForKey("UXUserInterfaceLayoutDirection");
+    EXPECT_EQ(UXApplication::preferredLayoutDirection(), LTR);
+}

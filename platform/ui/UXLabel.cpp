@@ -112,7 +112,13 @@ GFRect UXLabel::textRectForBounds_limitedToNumberOfLines(GFRect bounds, int64_t 
 }
 
 GFRect UXLabel::impl_textRect(GFRect bounds, int64_t lines) {
-    GFSize s = layoutForBounds(bounds, lines)->size();
+    Ref<UXFont> font = fontForWidth(bounds.size.width);
+    const Measured* m = _measured ? &*_measured : nullptr;
+    if (!m || m->text != _text || m->font != font || m->width != bounds.size.width || m->lines != lines || m->mode != _lineBreakMode) {
+        GFSize measured = UXTextLayout::make(_text, font.get(), nullptr, bounds.size.width, lines, _lineBreakMode)->size();
+        _measured = Measured{_text, font, bounds.size.width, lines, _lineBreakMode, measured};
+    }
+    GFSize s = _measured->size;
     if (bounds.size.width > 0) s.width = std::min(s.width, bounds.size.width);
     return {bounds.origin, s};
 }

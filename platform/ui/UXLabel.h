@@ -12,6 +12,7 @@
 #include "platform/ui/UXTextLayout.h"
 #include "platform/ui/UXView.h"
 
+#include <optional>
 #include <string>
 
 
@@ -76,6 +77,17 @@ private:
     GFSize impl_intrinsicContentSize();
     Ref<UXColor> currentTextColor() const;
     void changed();
+
+    // The last text measured: a button asks its label's size several times a layout, and laying out is shaping.
+    struct Measured {
+        std::string text;
+        Ref<UXFont> font;
+        GFFloat width = 0;
+        int64_t lines = 0;
+        UXLineBreakMode mode = UXLineBreakByTruncatingTail;
+        GFSize size{};
+    };
+    std::optional<Measured> _measured;
 
     std::string _text;
     Ref<UXFont> _font;

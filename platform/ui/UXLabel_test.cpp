@@ -4,6 +4,8 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTesting.h"
 
+#include <functional>
+
 namespace {
 
 // The test font: every unit advances half the size; a line is 1.125 sizes high.
@@ -45,6 +47,35 @@ TEST_F(UXLabelTest, SizesAndTruncatesAtOneAndThreeLines) {
         EXPECT_DOUBLE_EQ(s.height, c.size.height) << c.lines << " lines in " << c.width;
         EXPECT_EQ(l->layoutForBounds({{0, 0}, {c.width, 100}}, c.lines)->lineTexts(), c.shown);
     }
+}
+
+// One label measured again after each change answers as a fresh label of the same settings does.
+TEST_F(UXLabelTest, AMeasuredLabelMeasuresAgainAfterItsTextFontLinesOrBreakModeChange) {
+    Ref<UXLabel> kept = label("aaaa bbbb cccc", 1);
+    EXPECT_DOUBLE_EQ(kept->sizeThatFits({0, 0}).width, 70);
+    struct Case {
+        const char* what;
+        std::function<void(UXLabel*)> change;
+        GFFloat width;  // the width measured in
+    } cases[] = {
+        {"another width", [](UXLabel*) {}, 40},
+        {"more lines", [](UXLabel* l) { l->setNumberOfLines(0); }, 40},
+        {"another break mode", [](UXLabel* l) { l->setLineBreakMode(UXLineBreakByCharWrapping); }, 40},
+        {"another text", [](UXLabel* l) { l->setText("aa bb cc dd ee"); }, 40},
+        {"another font", [](UXLabel* l) { l->setFont(UXFont::systemFontOfSize(20)); }, 40},
+        {"unbounded again", [](UXLabel*) {}, 0},
+    };
+    Ref<UXLabel> fresh;
+    for (const Case& c : cases) {
+        c.change(kept.get());
+        fresh = label(kept->text(), kept->numberOfLines());
+        fresh->setFont(kept->font());
+        fresh->setLineBreakMode(kept->lineBreakMode());
+        const GFSize was = fresh->sizeThatFits({c.width, 0}), is = kept->sizeThatFits({c.width, 0});
+        EXPECT_DOUBLE_EQ(is.width, was.width) << c.what;
+        EXPECT_DOUBLE_EQ(is.height, was.height) << c.what;
+    }
+    EXPECT_DOUBLE_EQ(kept->sizeThatFits({0, 0}).width, 140) << "the last text at twice the size";
 }
 
 TEST_F(UXLabelTest, HeadAndMiddleTruncationKeepTheOtherEnd) {

@@ -11,6 +11,7 @@
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/core/OBCoder.h"
 #include "platform/ui/UXAnimationGroup.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLayerArchive.h"
 #include "platform/ui/UXLayerRenderer.h"
 #include "platform/ui/UXLayerTransition.h"
@@ -638,6 +639,7 @@ void UXLayer::layoutIfNeeded() {
     for (UXLayer* l = _superlayer; l; l = l->_superlayer)
         if (l->_needsLayout) top = l;
     Ref<UXLayer> keep(top);
+    UXApplication::LayoutDirectionHold direction;  // the views laid out ask for their traits
     top->layoutTree();
 }
 

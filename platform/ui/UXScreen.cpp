@@ -83,10 +83,12 @@ GFRect UXScreen::nativeBounds() const {
 
 GFFloat UXScreen::scale() const { return _external ? _externalScale : model().scale; }
 
-Ref<UXTraitCollection> UXScreen::traitCollection() const {
+Ref<UXTraitCollection> UXScreen::traitCollection() const { return traitCollectionForWindowSize(bounds().size); }
+
+Ref<UXTraitCollection> UXScreen::traitCollectionForWindowSize(GFSize size) const {
     PSDeviceModel m = model();
-    return UXTraitCollection::traitCollectionForWindowSize(
-        bounds().size, m.isPad() ? UXUserInterfaceIdiomPad : UXUserInterfaceIdiomPhone, m.scale);
+    return UXTraitCollection::traitCollectionForWindowSize(size, m.isPad() ? UXUserInterfaceIdiomPad : UXUserInterfaceIdiomPhone,
+                                                           m.scale);
 }
 
 void UXScreen::setInterfaceOrientation(UXInterfaceOrientation orientation) {

@@ -60,6 +60,8 @@ public:
     GFFloat scale() const;
     GFFloat nativeScale() const { return scale(); }
     Ref<UXTraitCollection> traitCollection() const;
+    // The traits of a window of this size on this screen.
+    Ref<UXTraitCollection> traitCollectionForWindowSize(GFSize size) const;
     UXInterfaceOrientation interfaceOrientation() const noexcept { return _orientation; }
     // Turns the screen's coordinate space; windows that fill the screen follow.
     void setInterfaceOrientation(UXInterfaceOrientation orientation);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
 
 OB_REGISTERS(UXView);
 
@@ -603,24 +605,66 @@ void UXView::traitCollectionDidChange(UXTraitCollection* previous) {
     obSend<void>(this, sel, previous);
 }
 
-GFRect UXView::safeRect() const {
-    GFRect b = bounds();
-    if (auto* w = dynamic_cast<const UXWindow*>(this)) return GFEdgeInsetsInsetRect(b, w->windowSafeAreaInsets());
-    if (!_superview) return b;
-    GFRect parent = convertRect_fromView(_superview->safeRect(), _superview);
-    GFEdgeInsets i{std::max<GFFloat>(0, GFRectGetMinY(parent) - GFRectGetMinY(b)),
-                   std::max<GFFloat>(0, GFRectGetMinX(parent) - GFRectGetMinX(b)),
-                   std::max<GFFloat>(0, GFRectGetMaxY(b) - GFRectGetMaxY(parent)),
-                   std::max<GFFloat>(0, GFRectGetMaxX(b) - GFRectGetMaxX(parent))};
-    if (UXViewController* vc = viewController()) {
-        GFEdgeInsets extra = vc->additionalSafeAreaInsets();
-        i = {i.top + extra.top, i.left + extra.left, i.bottom + extra.bottom, i.right + extra.right};
+namespace {
+
+// While a subtree's environment is brought up to date, each view's safe rectangle is worked out once: each one is
+// its superview's, converted, so asking again for every view below is the depth squared in conversions. Nothing
+// it depends on moves until someone is told of a change, and those told run with no rectangles kept.
+thread_local std::unordered_map<const UXView*, GFRect>* tSafeRects = nullptr;
+
+class SafeRectsKept {
+public:
+    SafeRectsKept() : _outer(tSafeRects) { tSafeRects = &_rects; }
+    ~SafeRectsKept() { tSafeRects = _outer; }
+    SafeRectsKept(const SafeRectsKept&) = delete;
+    SafeRectsKept& operator=(const SafeRectsKept&) = delete;
+
+private:
+    std::unordered_map<const UXView*, GFRect> _rects;
+    std::unordered_map<const UXView*, GFRect>* _outer;
+};
+
+// Around a change told to a view or its controller: nothing kept is used meanwhile, and nothing kept survives it.
+class SafeRectsDropped {
+public:
+    SafeRectsDropped() : _paused(std::exchange(tSafeRects, nullptr)) {}
+    ~SafeRectsDropped() {
+        if (_paused) _paused->clear();
+        tSafeRects = _paused;
     }
-    i.top = std::min(i.top, b.size.height);
-    i.bottom = std::min(i.bottom, b.size.height - i.top);
-    i.left = std::min(i.left, b.size.width);
-    i.right = std::min(i.right, b.size.width - i.left);
-    return GFEdgeInsetsInsetRect(b, i);
+    SafeRectsDropped(const SafeRectsDropped&) = delete;
+    SafeRectsDropped& operator=(const SafeRectsDropped&) = delete;
+
+private:
+    std::unordered_map<const UXView*, GFRect>* _paused;
+};
+
+}  // namespace
+
+GFRect UXView::safeRect() const {
+    if (tSafeRects)
+        if (auto kept = tSafeRects->find(this); kept != tSafeRects->end()) return kept->second;
+    const GFRect found = [this] {
+        GFRect b = bounds();
+        if (auto* w = dynamic_cast<const UXWindow*>(this)) return GFEdgeInsetsInsetRect(b, w->windowSafeAreaInsets());
+        if (!_superview) return b;
+        GFRect parent = convertRect_fromView(_superview->safeRect(), _superview);
+        GFEdgeInsets i{std::max<GFFloat>(0, GFRectGetMinY(parent) - GFRectGetMinY(b)),
+                       std::max<GFFloat>(0, GFRectGetMinX(parent) - GFRectGetMinX(b)),
+                       std::max<GFFloat>(0, GFRectGetMaxY(b) - GFRectGetMaxY(parent)),
+                       std::max<GFFloat>(0, GFRectGetMaxX(b) - GFRectGetMaxX(parent))};
+        if (UXViewController* vc = viewController()) {
+            GFEdgeInsets extra = vc->additionalSafeAreaInsets();
+            i = {i.top + extra.top, i.left + extra.left, i.bottom + extra.bottom, i.right + extra.right};
+        }
+        i.top = std::min(i.top, b.size.height);
+        i.bottom = std::min(i.bottom, b.size.height - i.top);
+        i.left = std::min(i.left, b.size.width);
+        i.right = std::min(i.right, b.size.width - i.left);
+        return GFEdgeInsetsInsetRect(b, i);
+    }();
+    if (tSafeRects) tSafeRects->emplace(this, found);
+    return found;
 }
 
 GFEdgeInsets UXView::safeAreaInsets() const {
@@ -676,6 +720,7 @@ void UXView::layoutMarginsDidChange() {
 void UXView::noteEnvironmentChanges() {
     GFEdgeInsets safe = safeAreaInsets();
     if (!edgesEqual(safe, _lastSafeArea)) {
+        SafeRectsDropped told;
         _lastSafeArea = safe;
         safeAreaInsetsDidChange();
         if (UXViewController* vc = viewController()) vc->viewSafeAreaInsetsDidChange();
@@ -684,6 +729,7 @@ void UXView::noteEnvironmentChanges() {
     }
     GFEdgeInsets margins = marginsWithSafeArea(_layoutMargins, viewController(), _insetsMarginsFromSafeArea, safe);
     if (!edgesEqual(margins, _lastMargins)) {
+        SafeRectsDropped told;
         _lastMargins = margins;
         layoutMarginsDidChange();
         if (UXViewController* vc = viewController()) vc->viewLayoutMarginsDidChange();
@@ -692,6 +738,8 @@ void UXView::noteEnvironmentChanges() {
 }
 
 void UXView::updateEnvironment() {
+    UXApplication::LayoutDirectionHold direction;  // each view of the subtree asks
+    SafeRectsKept safeRects;
     std::vector<Ref<UXView>> order = subtree();
     for (auto& v : order) {
         Ref<UXTraitCollection> now = v->traitCollection();
@@ -701,6 +749,7 @@ void UXView::updateEnvironment() {
             bool placed = previous && (previous->horizontalSizeClass() != UXUserInterfaceSizeClassUnspecified ||
                                        previous->verticalSizeClass() != UXUserInterfaceSizeClassUnspecified);
             if (!placed) continue;
+            SafeRectsDropped told;
             if (UXViewController* vc = v->viewController()) vc->traitsDidChange(previous.get());
             v->traitCollectionDidChange(previous.get());
         }

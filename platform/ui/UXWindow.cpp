@@ -150,6 +150,7 @@ void UXWindow::setRootViewController(UXViewController* controller) {
     if (old && old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
     _rootViewController = controller;
     if (!controller) return;
+    UXApplication::LayoutDirectionHold direction;  // the new views' traits, asked many times over
     UXView* root = controller->view();
     root->setFrame(bounds());
     root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
@@ -211,10 +212,7 @@ GFEdgeInsets UXWindow::windowSafeAreaInsets() const {
     return i;
 }
 
-Ref<UXTraitCollection> UXWindow::traitCollection() const {
-    Ref<UXTraitCollection> s = screen()->traitCollection();
-    return UXTraitCollection::traitCollectionForWindowSize(bounds().size, s->userInterfaceIdiom(), s->displayScale());
-}
+Ref<UXTraitCollection> UXWindow::traitCollection() const { return screen()->traitCollectionForWindowSize(bounds().size); }
 
 bool UXWindow::rotateToInterfaceOrientation(UXInterfaceOrientation orientation) {
     if (orientation == UXInterfaceOrientationUnknown || isInterfaceAutorotationDisabled(this)) return false;
@@ -250,6 +248,7 @@ Ref<UXImage> UXWindow::screenImage(GFFloat scale) {
     UXGraphicsBeginImageContextWithOptions(size, true, scale);
     GFContext* context = UXGraphicsGetCurrentContext();
     if (!context) return nullptr;
+    UXApplication::LayoutDirectionHold direction;
     std::vector<UXView*> roots;
     std::vector<Ref<UXWindow>> all = windows();
     for (auto& w : all)
