@@ -11,11 +11,13 @@
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
+#include "platform/core/OBDigest.h"
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace {
 
@@ -90,11 +92,18 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
     run.fontWarmUp = foliansBookWarmFonts();
-    run.database = foliansBookMakeDatabase(o, error);
+    Ref<OBURL> url = OBURL::fileURLWithPath(path);
+    {
+        // While the store is made, the book's file opens into the cache (the parse takes that entry) and the
+        // digest library sets itself up (the record's key is its first digest): the record waits for either
+        // only if it comes first.
+        std::jthread opening([cache = DXPdfCache::sharedInstance(), url] { cache->copyCacheObjectForURL(url.get()); });
+        std::jthread digests([] { OBDigest::digest(OBDigest::Algorithm::MD5, nullptr, 0); });
+        run.database = foliansBookMakeDatabase(o, error, FoliansBookStoreIndexes::none);
+    }
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
-    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
-                                                                           run.context.get(), error);
+    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(url.get(), run.context.get(), error);
     if (!run.book) {
         if (!*error) *error = pdfFailure(1, "Not a PDF book: " + path);
         return std::nullopt;
