@@ -11,11 +11,15 @@
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
+#include "app/reader/pdf/FLPdfTocParser.h"
+#include "platform/core/OBDigest.h"
 #include "platform/core/OBURL.h"
+#include "platform/pdf/GFPDFDocument.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace {
 
@@ -68,6 +72,16 @@ Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubIn
         foliansBookViewControllerFromPlugin(plugin.get(), OBURL::fileURLWithPath(path).get(), error));
 }
 
+// The book's file opened into the cache and its outline read as the parse reads it (the library keeps the
+// objects it loaded, the outline's object streams above all), under the document's lock.
+void readOutlineAhead(DXPdfCache* cache, OBURL* url) {
+    Ref<DXPdfCacheObject> entry = cache->copyCacheObjectForURL(url);
+    Ref<GFPDFDocument> document = entry ? entry->pdfDocument() : nullptr;
+    if (!document) return;
+    std::lock_guard hold(entry->lock());
+    if (!document->isLocked()) FLPdfTocParser::makeWithDocument(document);
+}
+
 Ref<OBError> pdfFailure(int64_t code, const std::string& what) { return OBError::make("folians-book", code, what); }
 
 // The record's password, as the reader's dialog would take it: the tool cannot ask again, so a missing or
@@ -90,11 +104,20 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
     run.fontWarmUp = foliansBookWarmFonts();
-    run.database = foliansBookMakeDatabase(o, error);
+    Ref<OBURL> url = OBURL::fileURLWithPath(path);
+    // While the store and the record are made, the book's file opens into the cache (the parse takes that
+    // entry) and its outline is read there once, so the parse finds the outline's objects loaded; the record
+    // waits for the document's lock only if it comes first. Joined before the password is tried.
+    std::jthread opening([cache = DXPdfCache::sharedInstance(), url] { readOutlineAhead(cache.get(), url.get()); });
+    {
+        // The digest library sets itself up meanwhile too: the record's key is its first digest.
+        std::jthread digests([] { OBDigest::digest(OBDigest::Algorithm::MD5, nullptr, 0); });
+        run.database = foliansBookMakeDatabase(o, error, FoliansBookStoreIndexes::none);
+    }
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
-    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
-                                                                           run.context.get(), error);
+    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(url.get(), run.context.get(), error);
+    opening.join();
     if (!run.book) {
         if (!*error) *error = pdfFailure(1, "Not a PDF book: " + path);
         return std::nullopt;

@@ -91,8 +91,11 @@ std::jthread foliansBookWarmFonts() {
     });
 }
 
-Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error) {
-    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(error);
+Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error,
+                                              FoliansBookStoreIndexes indexes) {
+    Ref<DXEpubInfoSource> database = indexes == FoliansBookStoreIndexes::none
+                                         ? DXEpubInfoSource::makeInMemoryForOneRead(error)
+                                         : DXEpubInfoSource::makeInMemory(error);
     if (!database || !o.usesAnnotations) return database;
     const std::string store = o.annotationStorePath();
     OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);

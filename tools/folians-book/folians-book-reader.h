@@ -53,7 +53,11 @@ void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
 // in front of the page.
 std::jthread foliansBookWarmFonts();
 // A book database in memory, with the annotation store under the device root when the run keeps annotations.
-Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error);
+// Without indexes when asked: a run that writes one book's few rows and looks them up a few times scans faster
+// than SQLite makes two dozen indexes.
+enum class FoliansBookStoreIndexes { kept, none };
+Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error,
+                                              FoliansBookStoreIndexes indexes = FoliansBookStoreIndexes::kept);
 // The reader of the book as the plug-in makes it, or none and the error.
 Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error);
 // The view controller a plug-in's helper hands over for the book at the URL (waiting for it), or none and the error.

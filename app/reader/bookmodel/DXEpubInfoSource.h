@@ -51,7 +51,7 @@ public:
     // A database held in memory for as long as the source lives: the same store
     // and schema, for a caller that throws the parsed books away at the end.
     static Ref<DXEpubInfoSource> makeInMemory(Ref<OBError>* outError);
-    // The same without the store's indexes, for a caller that parses one book and reads it back once.
+    // The same without the store's indexes, for a caller that parses one book and reads back only its few rows.
     static Ref<DXEpubInfoSource> makeInMemoryForOneRead(Ref<OBError>* outError);
     ~DXEpubInfoSource() override;
 
