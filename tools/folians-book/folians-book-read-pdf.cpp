@@ -90,6 +90,7 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
     run.fontWarmUp = foliansBookWarmFonts();
+    run.digestWarmUp = foliansBookWarmDigests();
     run.database = foliansBookMakeDatabase(o, error);
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
