@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "folians-book: %s.\n", std::strerror(errno));
         return 1;
     }
-    const char* name = programFor(Words(argv + 1, size_t(argc - 1)));
+    const char* name = programFor(argc > 1 ? Words(argv + 1, size_t(argc - 1)) : Words());
     size_t folder = size_t(length);
     while (folder > 0 && program[folder - 1] != '/') --folder;
     if (folder + std::strlen(name) + 1 > sizeof program) {
