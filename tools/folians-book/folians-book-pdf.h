@@ -2,20 +2,13 @@
 // folians-book's commands on PDF books: info, paginate and thumbnails (see folians-book.cpp).
 
 #include "platform/draw/geometry/GFGeometry.h"
+#include "tools/folians-book/folians-book-words.h"
 
 #include <string>
-#include <strings.h>
 #include <vector>
 
 // Whether the command names a PDF book (its first word after the command ends in ".pdf", any case).
-inline bool foliansBookNamesPdf(const std::vector<std::string>& args) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word.size() > 1 && word[0] == '-') continue;
-        return word.size() > 4 && strcasecmp(word.c_str() + word.size() - 4, ".pdf") == 0;
-    }
-    return false;
-}
+inline bool foliansBookNamesPdf(const std::vector<std::string>& args) { return foliansBookWordsNamePdf(args, args.size()); }
 // The words of the command line from the command on; each answers the exit status.
 int foliansBookPdfInfo(const std::vector<std::string>& args);
 int foliansBookPdfPaginate(const std::vector<std::string>& args);

@@ -12,7 +12,6 @@
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
 #include "app/reader/pdf/FLPdfTocParser.h"
-#include "platform/core/OBDigest.h"
 #include "platform/core/OBURL.h"
 #include "platform/pdf/GFPDFDocument.h"
 #include "platform/ui/UXWindow.h"
@@ -109,11 +108,8 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
     // entry) and its outline is read there once, so the parse finds the outline's objects loaded; the record
     // waits for the document's lock only if it comes first. Joined before the password is tried.
     std::jthread opening([cache = DXPdfCache::sharedInstance(), url] { readOutlineAhead(cache.get(), url.get()); });
-    {
-        // The digest library sets itself up meanwhile too: the record's key is its first digest.
-        std::jthread digests([] { OBDigest::digest(OBDigest::Algorithm::MD5, nullptr, 0); });
-        run.database = foliansBookMakeDatabase(o, error, FoliansBookStoreIndexes::none);
-    }
+    run.digestWarmUp = foliansBookWarmDigests();
+    run.database = foliansBookMakeDatabase(o, error, FoliansBookStoreIndexes::none);
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
     run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(url.get(), run.context.get(), error);

@@ -19,6 +19,8 @@
 struct FoliansBookPdfRun {
     // Matches the controls' font while the book opens (see foliansBookWarmFonts); joined when the run ends.
     std::jthread fontWarmUp;
+    // Opens the crypto library for the record's digest meanwhile (see foliansBookWarmDigests); joined likewise.
+    std::jthread digestWarmUp;
     Ref<DXEpubInfoSource> database;
     Ref<OBManagedObjectContext> context;
     Ref<DXBookInfo> book;

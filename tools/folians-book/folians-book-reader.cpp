@@ -10,6 +10,7 @@
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 
+#include "platform/core/OBDigest.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
@@ -89,6 +90,10 @@ std::jthread foliansBookWarmFonts() {
         // The size of the controls' titles; any size reads the configuration and the font list.
         if (Ref<GFFont> font = GFFont::systemFont(17)) GFPangoFontEngine::shared().shape(*font, u"A", 0, 1, false);
     });
+}
+
+std::jthread foliansBookWarmDigests() {
+    return std::jthread([] { OBDigest::digest(OBDigest::Algorithm::MD5, "", 0); });
 }
 
 Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error,

@@ -52,6 +52,9 @@ void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
 // shaped with), on a thread of its own: the window's controls then find it ready instead of paying for it
 // in front of the page.
 std::jthread foliansBookWarmFonts();
+// The crypto library opened and its first digest set up, on a thread of its own: the book's record (keyed by a
+// digest of its path) then finds it ready. The PDF program loads the library on first use, not at its start.
+std::jthread foliansBookWarmDigests();
 // A book database in memory, with the annotation store under the device root when the run keeps annotations.
 // Without indexes when asked: a run that writes one book's few rows and looks them up a few times scans faster
 // than SQLite makes two dozen indexes.

@@ -169,182 +169,46 @@
 // Opens a media-library audiobook onto the now-playing screen and listens to
 // it (folians-book-listen.cpp says how).
 //
-// Every command but info runs in folians-book-reader (beside this program),
-// those on a PDF in folians-book-pdf, and listen in folians-book-listen, started in
-// this process's place: info links only the book model, so it loads none of the
-// reader's, the web engine's, the media layer's or the drawing layer's libraries,
-// and folians-book-pdf only the PDF reader's.
+// This program only routes: it links no library, runs no set-up, and starts the program for the command in its
+// place (beside it, with the same words): info of an EPUB book, and a usage error, in folians-book-info, which
+// links only the book model, so it loads none of the reader's, the web engine's, the media layer's or the drawing
+// layer's libraries; the commands on a PDF that need the PDF reader alone in folians-book-pdf, which links only
+// its libraries; listen in folians-book-listen; every other command in folians-book-reader.
 
-#include "app/reader/bookmodel/DXBookInfo.h"
-#include "tools/folians-book/folians-book-pdf.h"
-#include "app/reader/bookmodel/FLDocument.h"
-#include "app/reader/bookmodel/FLLandmarkInfo.h"
-#include "app/reader/bookmodel/FLNavigationInfo.h"
-#include "platform/core/OBError.h"
-#include "platform/core/OBRuntime.h"
-#include "tools/folians-book/folians-book-book.h"
-#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/folians-book/folians-book-words.h"
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
-#include <strings.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-// The programs that run the commands needing the reader, the PDF reader alone and the audiobook player, beside this one.
+// The programs that run the commands, beside this one.
+constexpr const char* kInfoProgram = "folians-book-info";
 constexpr const char* kReaderProgram = "folians-book-reader";
 constexpr const char* kPdfProgram = "folians-book-pdf";
 constexpr const char* kListenProgram = "folians-book-listen";
 
-struct Options {
-    std::string path;
-    uint64_t maxUnpackedSize = kFoliansBookMaxUnpackedSize;
-};
+using Words = std::span<char* const>;
 
-// "1048576", "512K", "64M", "1G"; none for anything else, zero or past 2^64.
-std::optional<uint64_t> parseSize(std::string_view text) {
-    uint64_t shift = 0;
-    if (!text.empty()) {
-        switch (text.back()) {
-        case 'K': shift = 10; break;
-        case 'M': shift = 20; break;
-        case 'G': shift = 30; break;
-        default: break;
-        }
-        if (shift) text.remove_suffix(1);
-    }
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > (UINT64_MAX >> shift))
-        return std::nullopt;
-    return value << shift;
-}
-
-// The options of a command line, or what was wrong with it.
-std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string& problem) {
-    auto wrong = [&](std::string what) -> std::optional<Options> {
-        problem = std::move(what);
-        return std::nullopt;
-    };
-    if (args.empty()) return wrong("no command given");
-    if (args[0] != "info") return wrong("unknown command \"" + args[0] + "\"");
-    Options options;
-    bool havePath = false, optionsEnd = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnd && arg == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && (arg == "--max-unpacked-size" || arg.rfind("--max-unpacked-size=", 0) == 0)) {
-            const bool joined = arg.size() > std::string_view("--max-unpacked-size").size();
-            if (!joined && i + 1 == args.size()) return wrong("--max-unpacked-size needs a size");
-            const std::string value = joined ? arg.substr(arg.find('=') + 1) : args[++i];
-            auto size = parseSize(value);
-            if (!size) return wrong("--max-unpacked-size takes a size such as 512M, not \"" + value + "\"");
-            options.maxUnpackedSize = *size;
-        } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
-            return wrong("unknown option \"" + arg + "\"");
-        } else if (havePath) {
-            return wrong("unexpected argument \"" + arg + "\"");
-        } else {
-            options.path = arg;
-            havePath = true;
-        }
-    }
-    if (!havePath || options.path.empty()) return wrong("info needs a PATH");
-    return options;
-}
-
-OBValue textOrNull(const std::string& s) { return s.empty() ? OBValue() : OBValue(s); }
-
-OBDictionary describe(DXBookInfo* book) {
-    OBArray authors, documents, toc, landmarks;
-    for (const auto& name : book->authorNames()) authors.push_back(name);
-    for (const auto& d : book->readingDocuments()) {
-        documents.push_back(OBValue::dictionary(
-            {{"href", d->href()}, {"ordinal", d->documentOrdinal()}, {"linear", !d->nonlinearElement()}}));
-    }
-    for (const auto& entry : book->navigationInfos())
-        toc.push_back(OBValue::dictionary(
-            {{"title", entry->name().stringValue()}, {"href", entry->href()}, {"level", entry->indentationLevel()}}));
-    for (const auto& landmark : book->landmarks())
-        landmarks.push_back(OBValue::dictionary({{"title", landmark->name().stringValue()}, {"href", landmark->href()}}));
-
-    OBDictionary out;
-    out.set("title", book->bookTitle());
-    out.set("authors", std::move(authors));
-    out.set("language", book->bookLanguage());
-    out.set("documents", std::move(documents));
-    out.set("toc", std::move(toc));
-    out.set("databaseKey", book->databaseKey());
-    out.set("sortTitle", textOrNull(book->sortTitle()));
-    out.set("sortAuthor", textOrNull(book->sortAuthor()));
-    out.set("publisher", textOrNull(book->publisherName()));
-    out.set("uniqueIdentifier", textOrNull(book->bookEpubId()));
-    out.set("pageProgressionDirection", textOrNull(book->pageProgressionDirection()));
-    out.set("fixedLayout", book->isFixedLayout());
-    out.set("cover", book->embeddedArtHref());
-    out.set("tocPageHref", book->tocPageHref());
-    out.set("landmarks", std::move(landmarks));
-    out.set("physicalPages", book->physicalPageMap() ? OBValue(*book->physicalPageMap()) : OBValue(OBArray{}));
-    out.set("hasMediaOverlays", book->hasMediaOverlayElements());
-    return out;
-}
-
-int info(const Options& options) {
-    FoliansBookScratch scratch;
-    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    Ref<OBError> error;
-    std::optional<FoliansBookOpened> opened = foliansBookParse(options.path, options.maxUnpackedSize, &error);
-    if (!opened) {
-        // The archive's own errors do not say which book they are about.
-        const std::string why = error ? error->localizedDescription() : std::string("it did not open");
-        if (why.find(options.path) != std::string::npos) return foliansBookFailed(error);
-        return foliansBookFailed(OBError::make("folians-book", 1, "The book at " + options.path + " could not be opened: " + why));
-    }
-    return foliansBookPrintIndentedJSON(OBValue(describe(opened->book.get())));
+// Whether the words hold the word itself.
+bool hasWord(Words words, std::string_view word) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
 }
 
 // Whether the command names a textbook package (a ".folians" folder or zip) or asks for a cover, which only
 // textbooks write here: the reader program, which links the plug-ins, asks its registry which plug-in it is.
-bool namesTextbookPackage(const std::vector<std::string>& args) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--cover") return true;
-        if (word.size() > 8 && strcasecmp(word.c_str() + word.size() - 8, ".folians") == 0) return true;
-        if (word.size() > 9 && strcasecmp(word.c_str() + word.size() - 9, ".folians/") == 0) return true;
+bool namesTextbookPackage(Words words) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word(words[i]);
+        if (word == "--cover" || foliansBookEndsWith(word, ".folians") || foliansBookEndsWith(word, ".folians/")) return true;
     }
-    return false;
-}
-
-// Runs the program in this process's place with the same words; answers only when it cannot.
-int runCommandProgram(const char* name, char** argv) {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return foliansBookFailed(OBError::posix(errno, "/proc/self/exe"));
-    std::string program(self, size_t(length));
-    program = program.substr(0, program.find_last_of('/') + 1) + name;
-    ::execv(program.c_str(), argv);
-    const int failed = errno;
-    std::cerr << "folians-book: cannot start " << program << ": " << std::strerror(failed) << "\n";
-    return 1;
-}
-
-// Whether the words hold the word itself.
-bool hasWord(const std::vector<std::string>& args, std::string_view word) {
-    for (const std::string& arg : args)
-        if (arg == word) return true;
     return false;
 }
 
@@ -353,27 +217,47 @@ bool hasWord(const std::vector<std::string>& args, std::string_view word) {
 // categories its start-up installs, and so does a command given --textbook (the textbook plug-in's, which
 // answers info's); search (the text index's search over the paginated book), open, annotate and resource,
 // of any book, stay there too.
-bool runsInPdfProgram(const std::string& command, const std::vector<std::string>& args) {
-    if (!foliansBookNamesPdf(args) || hasWord(args, "--textbook")) return false;
-    if (command == "read") return !hasWord(args, "--accessibility");
+bool runsInPdfProgram(std::string_view command, Words words) {
+    if (!foliansBookWordsNamePdf(words, words.size()) || hasWord(words, "--textbook")) return false;
+    if (command == "read") return !hasWord(words, "--accessibility");
     return command == "drive" || command == "info" || command == "paginate" || command == "thumbnails";
+}
+
+// The program that runs the command.
+const char* programFor(Words words) {
+    const std::string_view command = words.empty() ? std::string_view() : std::string_view(words[0]);
+    if (runsInPdfProgram(command, words)) return kPdfProgram;
+    if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" ||
+        command == "search" || command == "resource")
+        return kReaderProgram;
+    if (command == "listen") return kListenProgram;
+    // A fixed-layout book's thumbnails, a textbook package's info and the rest of a PDF's are the reader's.
+    if (command == "thumbnails" || (command == "info" && (foliansBookWordsNamePdf(words, words.size()) || namesTextbookPackage(words))))
+        return kReaderProgram;
+    // An EPUB book's info, and every usage error.
+    return kInfoProgram;
 }
 
 }  // namespace
 
+// Runs the program in this process's place with the same words; answers only when it cannot.
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string command = args.empty() ? std::string() : args[0];
-    if (runsInPdfProgram(command, args)) return runCommandProgram(kPdfProgram, argv);
-    if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
-        return runCommandProgram(kReaderProgram, argv);
-    if (command == "listen") return runCommandProgram(kListenProgram, argv);
-    // A fixed-layout book's thumbnails, a textbook package's info and the rest of a PDF's are the reader's.
-    if (command == "thumbnails" || (command == "info" && (foliansBookNamesPdf(args) || namesTextbookPackage(args))))
-        return runCommandProgram(kReaderProgram, argv);
-    foliansBookBeginProgram();
-    std::string problem;
-    auto options = parseArguments(args, problem);
-    if (!options) return foliansBookUsageError(problem, kFoliansBookUsage);
-    foliansBookEndProgram(info(*options));
+    char program[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0) {
+        std::fprintf(stderr, "folians-book: %s.\n", std::strerror(errno));
+        return 1;
+    }
+    const char* name = programFor(argc > 1 ? Words(argv + 1, size_t(argc - 1)) : Words());
+    size_t folder = size_t(length);
+    while (folder > 0 && program[folder - 1] != '/') --folder;
+    if (folder + std::strlen(name) + 1 > sizeof program) {
+        std::fprintf(stderr, "folians-book: cannot start %.*s%s: %s\n", int(folder), program, name, std::strerror(ENAMETOOLONG));
+        return 1;
+    }
+    std::memcpy(program + folder, name, std::strlen(name) + 1);
+    ::execv(program, argv);
+    const int failed = errno;
+    std::fprintf(stderr, "folians-book: cannot start %s: %s\n", program, std::strerror(failed));
+    return 1;
 }

@@ -2,10 +2,8 @@
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
-#include "platform/core/OBSharedLibrary.h"
 #include "platform/core/OBStringFormat.h"
-
-#include <zip.h>
+#include "platform/system/zip/PSZipLibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,18 +15,28 @@
 
 namespace {
 
-// libzip is opened on first use: a program that links the system layer but opens no zip (a tool
-// that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
-#define PS_ZIP_FUNCTIONS(F, P) \
-    F(P, discard) F(P, error_fini) F(P, error_init_with_code) F(P, error_strerror) F(P, fclose) F(P, fdopen) \
-    F(P, file_get_external_attributes) F(P, file_strerror) F(P, fopen_index) F(P, fread) F(P, get_num_entries) \
-    F(P, stat_index) F(P, stat_init) F(P, strerror)
+const PSZipLibrary& libzip() { return PSZipLibrary::shared(); }
 
-OB_SHARED_FUNCTIONS(Zip, "libzip.so.4", zip_, PS_ZIP_FUNCTIONS);
+// libzip's words for a file that holds no end record (its ZIP_ER_NOZIP).
+constexpr const char* kNotAZip = "Not a zip archive";
 
-const Zip& libzip() {
-    static const Zip functions = Zip::load();
-    return functions;
+// Whether the file's tail may hold a zip's end-of-central-directory record: libzip looks for its signature no
+// further back than the record, the longest comment and the 64-bit locator before them; a file without the
+// signature there is no zip to it. An empty file, and one that cannot be read, are left to libzip.
+bool mayHoldEndRecord(int fd, uint64_t size) {
+    constexpr char kSignature[] = {'P', 'K', 5, 6};
+    constexpr uint64_t kTail = 22 + 65536 + 20;
+    if (size == 0) return true;
+    const uint64_t length = std::min(size, kTail);
+    std::unique_ptr<char[]> tail(new char[length]);
+    uint64_t read = 0;
+    while (read < length) {
+        const ssize_t n = ::pread(fd, tail.get() + read, length - read, off_t(size - length + read));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        read += uint64_t(n);
+    }
+    return std::search(tail.get(), tail.get() + length, kSignature, kSignature + 4) != tail.get() + length;
 }
 
 using Failure = PSCheckedZip::Failure;
@@ -73,10 +81,6 @@ uint64_t ratioOf(const PSZipEntryFacts& e) { return e.size / std::max<uint64_t>(
 }  // namespace
 
 zip* PSCheckedZip::open(const std::string& path, std::string& reason) {
-    if (!libzip().available()) {
-        reason = libzip().failure;
-        return nullptr;
-    }
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -86,6 +90,18 @@ zip* PSCheckedZip::open(const std::string& path, std::string& reason) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         reason = "not a regular file";
+        return nullptr;
+    }
+    // Asked of every book (a PDF is tried as a zip first): one that cannot be a zip is answered as libzip
+    // answers it, without loading libzip.
+    if (!mayHoldEndRecord(fd, uint64_t(st.st_size))) {
+        ::close(fd);
+        reason = kNotAZip;
+        return nullptr;
+    }
+    if (!libzip().available()) {
+        ::close(fd);
+        reason = libzip().failure;
         return nullptr;
     }
     int error = 0;

@@ -3,8 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/zip/SFUZipEntry.h"
-
-#include <zip.h>
+#include "platform/system/zip/PSZipLibrary.h"
 
 OB_REGISTERS(SFUZipArchive);
 
@@ -23,7 +22,7 @@ bool SFUZipArchive::isZipArchiveAtPath(const std::string& path) {
     std::string reason;
     zip_t* z = PSCheckedZip::open(path, reason);
     if (!z) return false;
-    zip_discard(z);
+    PSZipLibrary::shared().discard(z);
     return true;
 }
 
@@ -65,7 +64,7 @@ Ref<SFUZipArchive> SFUZipArchive::makeWithPath_collapseCommonRootDirectory(const
 }
 
 SFUZipArchive::~SFUZipArchive() {
-    if (_zip) zip_discard(_zip);
+    if (_zip) PSZipLibrary::shared().discard(_zip);
 }
 
 Ref<SFUZipEntry> SFUZipArchive::entryWithName(std::string_view name) {

@@ -3,8 +3,7 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
-
-#include <zip.h>
+#include "platform/system/zip/PSZipLibrary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +22,18 @@ Ref<OBError> writeError(std::string description, const std::string& path) {
 }  // namespace
 
 Ref<SFUZipOutputStream> SFUZipOutputStream::makeWithPath(const std::string& path, Ref<OBError>* outError) {
+    const PSZipLibrary& libzip = PSZipLibrary::shared();
+    if (!libzip.available()) {
+        obSetError(outError, writeError("Cannot make the zip file: " + libzip.failure, path));
+        return nullptr;
+    }
     int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* z = libzip.open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) {
         zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        obSetError(outError, writeError(std::string("Cannot make the zip file: ") + zip_error_strerror(&ze), path));
-        zip_error_fini(&ze);
+        libzip.error_init_with_code(&ze, error);
+        obSetError(outError, writeError(std::string("Cannot make the zip file: ") + libzip.error_strerror(&ze), path));
+        libzip.error_fini(&ze);
         return nullptr;
     }
     Ref<SFUZipOutputStream> stream = adopt(new SFUZipOutputStream());
@@ -39,7 +43,7 @@ Ref<SFUZipOutputStream> SFUZipOutputStream::makeWithPath(const std::string& path
 }
 
 SFUZipOutputStream::~SFUZipOutputStream() {
-    if (_zip) zip_discard(_zip);
+    if (_zip) PSZipLibrary::shared().discard(_zip);
 }
 
 bool SFUZipOutputStream::beginEntryWithName_isCompressed_uncompressedSize(const std::string& name, bool compressed,
@@ -76,17 +80,18 @@ bool SFUZipOutputStream::finishEntry() {
         if (!copy) return !(_failed = true);
         std::memcpy(copy, _bytes.data(), _bytes.size());
     }
-    zip_source_t* source = zip_source_buffer(_zip, copy, _bytes.size(), copy != nullptr);
+    const PSZipLibrary& libzip = PSZipLibrary::shared();  // loaded: it opened the file
+    zip_source_t* source = libzip.source_buffer(_zip, copy, _bytes.size(), copy != nullptr);
     if (!source) {
         std::free(copy);
         return !(_failed = true);
     }
-    zip_int64_t index = zip_file_add(_zip, _name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    zip_int64_t index = libzip.file_add(_zip, _name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        libzip.source_free(source);
         return !(_failed = true);
     }
-    zip_set_file_compression(_zip, zip_uint64_t(index), _compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    libzip.set_file_compression(_zip, zip_uint64_t(index), _compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     _bytes.clear();
     _bytes.shrink_to_fit();
     return true;
@@ -95,9 +100,10 @@ bool SFUZipOutputStream::finishEntry() {
 bool SFUZipOutputStream::close(Ref<OBError>* outError) {
     if (!_zip) return obSetError(outError, writeError("The zip file is already closed", _path));
     if (!finishEntry()) return obSetError(outError, writeError("Cannot add an entry to the zip file", _path));
-    if (zip_close(_zip) != 0) {
-        std::string reason = zip_strerror(_zip);
-        zip_discard(_zip);
+    const PSZipLibrary& libzip = PSZipLibrary::shared();
+    if (libzip.close(_zip) != 0) {
+        std::string reason = libzip.strerror(_zip);
+        libzip.discard(_zip);
         _zip = nullptr;
         return obSetError(outError, writeError("Cannot write the zip file: " + reason, _path));
     }
