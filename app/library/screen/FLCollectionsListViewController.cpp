@@ -810,10 +810,6 @@ void FLCollectionsListViewController::_handleKeyboardToggle_keyboardRect(bool sh
         const GFFloat bottom = table.origin.y + table.size.height;
         if (keyboard.origin.y < bottom) insets.bottom += bottom - keyboard.origin.y;
     }
-    // What the table already keeps clear of by itself (the bars its adjusted inset counts) is not added again.
-    const GFEdgeInsets own = _tableView->contentInset(), adjusted = _tableView->adjustedContentInset();
-    insets.top = std::max<GFFloat>(0, insets.top - (adjusted.top - own.top));
-    insets.bottom = std::max<GFFloat>(0, insets.bottom - (adjusted.bottom - own.bottom));
     _tableView->setContentInset(insets);
     _tableView->setScrollIndicatorInsets(insets);
     if (shown && _textEntryIndexPath) scrollToIndexPath_animated(_textEntryIndexPath.get(), true);
