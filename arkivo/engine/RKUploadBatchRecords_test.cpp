@@ -5,13 +5,13 @@
 #include "arkivo/files/RKDomainManager.h"
 #include "arkivo/files/RKFile.h"
 #include "arkivo/files/RKFileID.h"
+#include "arkivo/files/RKHomeManifestRoot.h"
 #include "arkivo/files/RKManifestDB.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,7 @@ public:
     std::vector<std::string> modified;
 };
 
-constexpr const char* kManifest = "/var/mobile/Backup/Manifest.db";
-
-class RKUploadBatchRecordsTest : public testing::Test {
+class RKUploadBatchRecordsTest : public testing::Test, protected RKHomeManifestRoot {
 protected:
     void SetUp() override {
         static bool once = [] {
@@ -50,13 +48,8 @@ protected:
             return true;
         }();
         (void)once;
-        root.makeFolder("/var/mobile/Home");
-        root.makeFolder("/var/mobile/Backup");
-        domain = RKDomain::domainWithName_rootPath("HomeDomain", "/var/mobile/Home");
-        manager = RKDomainManager::make({domain});
         engine = adopt(new TUploadEngine);
-        engine->manifest = RKManifestDB::make(kManifest, manager.get());
-        ASSERT_TRUE(engine->manifest->openWithError(nullptr));
+        engine->manifest = openManifest();
     }
     void TearDown() override { engine->manifest->closeWithError(nullptr); }
 
@@ -79,9 +72,6 @@ protected:
                                                        nullptr);
     }
 
-    OBTemporaryDeviceRoot root;
-    Ref<RKDomain> domain;
-    Ref<RKDomainManager> manager;
     Ref<TUploadEngine> engine;
 };
 

@@ -5,6 +5,7 @@
 #include "arkivo/files/RKExtendedAttributes.h"
 #include "arkivo/files/RKFile.h"
 #include "arkivo/files/RKFileID.h"
+#include "arkivo/files/RKHomeManifestRoot.h"
 #include "arkivo/files/RKManifestDB.h"
 #include "arkivo/files/RKProtectionClass.h"
 #include "platform/core/OBDigest.h"
@@ -12,7 +13,6 @@
 #include "platform/frameworks/rekeep/RKDomain.h"
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKPathSplit.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestSQLiteFile.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +43,7 @@ public:
     Ref<RKManifestDB> manifest;
 };
 
-constexpr const char* kManifest = "/var/mobile/Backup/Manifest.db";
-
-class RKBackupFileHandleTest : public testing::Test {
+class RKBackupFileHandleTest : public testing::Test, protected RKHomeManifestRoot {
 protected:
     void SetUp() override {
         static bool once = [] {
@@ -53,13 +51,8 @@ protected:
             return true;
         }();
         (void)once;
-        root.makeFolder("/var/mobile/Home");
-        root.makeFolder("/var/mobile/Backup");
-        domain = RKDomain::domainWithName_rootPath("HomeDomain", "/var/mobile/Home");
-        manager = RKDomainManager::make({domain});
         engine = adopt(new TBackupEngine);
-        engine->manifest = RKManifestDB::make(kManifest, manager.get());
-        ASSERT_TRUE(engine->manifest->openWithError(nullptr));
+        engine->manifest = openManifest();
     }
     void TearDown() override { engine->manifest->closeWithError(nullptr); }
 
@@ -83,9 +76,6 @@ protected:
         return engine->manifest->fetchFileWithID_error(RKFileID::fileIDWithDomain_relativePath(domain.get(), record->relativePath()).get(), nullptr);
     }
 
-    OBTemporaryDeviceRoot root;
-    Ref<RKDomain> domain;
-    Ref<RKDomainManager> manager;
     Ref<TBackupEngine> engine;
     Ref<RKFile> record;
 };
