@@ -189,7 +189,7 @@ Ref<GFContext> GFContext::makeBitmap(GFSize size, GFFloat scale, GFBitmapFormat 
     // Rows of our own, cleared as the surface's would be: an image can take them over when drawing ends.
     const int stride = cairo_format_stride_for_width(gfCairoFormat(format), int(w));
     if (stride <= 0) return nullptr;
-    std::vector<uint8_t> pixels = GFPixelBuffers::take(size_t(stride) * size_t(h));
+    GFPixelBytes pixels = GFPixelBuffers::take(size_t(stride) * size_t(h));
     pixels.resize(size_t(stride) * size_t(h));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), gfCairoFormat(format), int(w), int(h), stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

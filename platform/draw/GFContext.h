@@ -210,7 +210,7 @@ private:
 
     _cairo_surface* _surface;
     _cairo* _cr;
-    std::vector<uint8_t> _pixels;  // the bitmap's rows, which the surface draws into
+    GFPixelBytes _pixels;  // the bitmap's rows, which the surface draws into
     size_t _width, _height;
     GFFloat _scale;
     GFBitmapFormat _format;

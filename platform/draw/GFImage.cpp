@@ -50,10 +50,17 @@ bool GFPixel::isNear(const GFPixel& other, int tolerance) const noexcept {
 
 GFImage::~GFImage() { GFPixelBuffers::give(std::move(_bytes)); }
 
-std::vector<uint8_t> GFImage::pixelBuffer(size_t bytes) { return GFPixelBuffers::take(bytes); }
+GFPixelBytes GFImage::pixelBuffer(size_t bytes) { return GFPixelBuffers::take(bytes); }
 
 Ref<GFImage> GFImage::makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
-                                          std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale) {
+                                          const std::vector<uint8_t>& bytes, size_t bytesPerRow, GFFloat scale) {
+    size_t rowBytes = width * bytesPerPixel(format);
+    if (height == 0 || bytesPerRow < rowBytes || bytes.size() < bytesPerRow * (height - 1) + rowBytes) return nullptr;
+    return makeWithPixels(width, height, format, bytes.data(), bytesPerRow, scale);
+}
+
+Ref<GFImage> GFImage::makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format, GFPixelBytes bytes,
+                                          size_t bytesPerRow, GFFloat scale) {
     if (width == 0 || height == 0 || width > 32767 || height > 32767 || !(scale > 0)) return nullptr;
     size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
     size_t rowBytes = width * bytesPerPixel(format);
@@ -73,7 +80,7 @@ Ref<GFImage> GFImage::makeWithPixels(size_t width, size_t height, GFBitmapFormat
     size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
     // Rows laid out as the image keeps them are taken in one copy, without zero-filling first (a page's
     // backing store is megabytes).
-    std::vector<uint8_t> pixels = GFPixelBuffers::take(stride * height);
+    GFPixelBytes pixels = GFPixelBuffers::take(stride * height);
     if (rowBytes == stride && bytesPerRow == stride) {
         pixels.assign(bytes, bytes + stride * height);
         return adopt(new GFImage(width, height, format, stride, std::move(pixels), scale, orientation));
@@ -253,7 +260,7 @@ Ref<GFImage> GFImage::tintedWithColor(const GFColor& color) const {
 }
 
 Ref<GFImage> GFImage::mirrored() const {
-    std::vector<uint8_t> pixels(_bytes.size());
+    GFPixelBytes pixels(_bytes.size());
     size_t bpp = bytesPerPixel(_format);
     for (size_t y = 0; y < _height; ++y) {
         const uint8_t* from = _bytes.data() + y * _bytesPerRow;
@@ -268,7 +275,7 @@ Ref<GFImage> GFImage::imageWithOrientationApplied() const {
     size_t w = swapsSides(_orientation) ? _height : _width, h = swapsSides(_orientation) ? _width : _height;
     size_t bpp = bytesPerPixel(_format);
     size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(_format), int(w)));
-    std::vector<uint8_t> pixels(stride * h);
+    GFPixelBytes pixels(stride * h);
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x) {
             size_t fx = 0, fy = 0;

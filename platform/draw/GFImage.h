@@ -6,6 +6,7 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFPixelAllocator.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,10 +94,13 @@ public:
                                        GFImageOrientation orientation = GFImageOrientation::Up);
     // An empty buffer with room for `bytes`, for rows to be written and given to makeWithPixelBuffer: one let go
     // by an image or context before where one fits, else new with its memory pages made at once.
-    static std::vector<uint8_t> pixelBuffer(size_t bytes);
+    static GFPixelBytes pixelBuffer(size_t bytes);
     // The same taking over the rows: no copy when they are laid out as the image keeps them.
+    static Ref<GFImage> makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format, GFPixelBytes bytes,
+                                            size_t bytesPerRow, GFFloat scale = 1);
+    // Rows in ordinary storage, copied once into the image's own.
     static Ref<GFImage> makeWithPixelBuffer(size_t width, size_t height, GFBitmapFormat format,
-                                            std::vector<uint8_t> bytes, size_t bytesPerRow, GFFloat scale = 1);
+                                            const std::vector<uint8_t>& bytes, size_t bytesPerRow, GFFloat scale = 1);
     // PNG or JPEG, told apart by their signatures; a JPEG keeps the orientation it records.
     static Ref<GFImage> makeWithData(const OBData& data, GFFloat scale = 1, Ref<OBError>* error = nullptr);
     // Only a regular file of at most maximumFileSize bytes: a folder, FIFO or device is an error.
@@ -174,7 +178,7 @@ public:
     _cairo_surface* newCairoSurface() const;
 
 private:
-    GFImage(size_t width, size_t height, GFBitmapFormat format, size_t bytesPerRow, std::vector<uint8_t> bytes,
+    GFImage(size_t width, size_t height, GFBitmapFormat format, size_t bytesPerRow, GFPixelBytes bytes,
             GFFloat scale, GFImageOrientation orientation)
         : _width(width), _height(height), _format(format), _bytesPerRow(bytesPerRow), _bytes(std::move(bytes)),
           _scale(scale), _orientation(orientation) {}
@@ -183,7 +187,7 @@ private:
     size_t _width, _height;
     GFBitmapFormat _format;
     size_t _bytesPerRow;
-    std::vector<uint8_t> _bytes;
+    GFPixelBytes _bytes;
     GFFloat _scale;
     GFImageOrientation _orientation;
 };

@@ -91,7 +91,7 @@ Ref<GFImage> decodePNG(const OBData& data, Ref<OBError>* error) {
         return fail(error, GFImageErrorTooLarge, "The PNG image is too large.");
     }
     png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    GFPixelBytes pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
         return fail(error, GFImageErrorCorruptData, std::string("The PNG data could not be decoded: ") + png.message);
     // Straight RGBA into the layer's premultiplied words in place: one buffer of the image's size, not three.
@@ -115,7 +115,7 @@ struct PNGReduction {
     std::vector<uint32_t> column;  // the output column of each input column
     std::vector<uint64_t> sums;    // four a pixel of the output row being gathered
     std::vector<uint32_t> perColumn;
-    std::vector<uint8_t> out;
+    GFPixelBytes out;
     ~PNGReduction() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 

@@ -288,7 +288,8 @@ TEST(GFImage, APixelBufferIsTakenOverOrCopiedByItsLayout) {
     EXPECT_EQ(taken->argbAt(0, 0), 0xFFFF0000u);
     EXPECT_EQ(taken->argbAt(2, 0), 0xFF0000FFu);
     EXPECT_EQ(taken->argbAt(0, 1), 0u);
-    std::vector<uint8_t> moved = tight;
+    // Rows in the image's own storage are taken over; ordinary storage is copied once.
+    GFPixelBytes moved(tight.begin(), tight.end());
     const uint8_t* movedBytes = moved.data();
     auto kept = GFImage::makeWithPixelBuffer(3, 2, GFBitmapFormat::RGBA, std::move(moved), 12);
     EXPECT_EQ(kept->bytes(), movedBytes);  // no copy

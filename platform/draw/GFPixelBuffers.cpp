@@ -10,7 +10,7 @@ namespace {
 
 struct Kept {
     std::mutex lock;
-    std::deque<std::vector<uint8_t>> buffers;  // oldest first
+    std::deque<GFPixelBytes> buffers;  // oldest first
     size_t bytes = 0;
 };
 
@@ -34,8 +34,8 @@ void populate(uint8_t* data, size_t bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> GFPixelBuffers::take(size_t bytes) {
-    std::vector<uint8_t> buffer;
+GFPixelBytes GFPixelBuffers::take(size_t bytes) {
+    GFPixelBytes buffer;
     if (bytes >= kSmallest) {
         Kept& k = kept();
         std::lock_guard<std::mutex> hold(k.lock);
@@ -57,11 +57,11 @@ std::vector<uint8_t> GFPixelBuffers::take(size_t bytes) {
     return buffer;
 }
 
-void GFPixelBuffers::give(std::vector<uint8_t>&& buffer) noexcept {
-    std::vector<uint8_t> mine = std::move(buffer);
+void GFPixelBuffers::give(GFPixelBytes&& buffer) noexcept {
+    GFPixelBytes mine = std::move(buffer);
     const size_t size = mine.capacity();
     if (size < kSmallest || size > kMostKeptBytes) return;
-    std::vector<std::vector<uint8_t>> freed;  // let go outside the lock
+    std::vector<GFPixelBytes> freed;  // let go outside the lock
     Kept& k = kept();
     std::lock_guard<std::mutex> hold(k.lock);
     while (!k.buffers.empty() && (k.buffers.size() >= kMostKept || k.bytes + size > kMostKeptBytes)) {
@@ -74,7 +74,7 @@ void GFPixelBuffers::give(std::vector<uint8_t>&& buffer) noexcept {
 }
 
 void GFPixelBuffers::clear() noexcept {
-    std::deque<std::vector<uint8_t>> freed;
+    std::deque<GFPixelBytes> freed;
     Kept& k = kept();
     std::lock_guard<std::mutex> hold(k.lock);
     freed.swap(k.buffers);

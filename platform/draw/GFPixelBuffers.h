@@ -5,17 +5,18 @@
 // fault every memory page in again and have the system clear it; a kept one is only cleared. A new one's pages
 // are made in one call rather than one fault a page.
 
+#include "GFPixelAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class GFPixelBuffers {
 public:
     // An empty buffer with room for `bytes`: a kept one where one fits (at most twice as large), else new.
-    static std::vector<uint8_t> take(size_t bytes);
+    static GFPixelBytes take(size_t bytes);
     // Keeps a large buffer for a later take while the kept ones stay within their bounds (the oldest let go
     // first); a small one is freed at once.
-    static void give(std::vector<uint8_t>&& buffer) noexcept;
+    static void give(GFPixelBytes&& buffer) noexcept;
     // Frees every kept buffer.
     static void clear() noexcept;
     static size_t keptBytes() noexcept;

@@ -13,19 +13,19 @@ protected:
     void TearDown() override { GFPixelBuffers::clear(); }
 };
 
-std::vector<uint8_t> filled(size_t bytes) { return std::vector<uint8_t>(bytes, 0xAB); }
+GFPixelBytes filled(size_t bytes) { return GFPixelBytes(bytes, 0xAB); }
 
 TEST_F(GFPixelBuffersTest, AGivenBufferComesBackEmptyForTheNextOfAboutItsSize) {
     const size_t size = size_t(1) << 20;
-    std::vector<uint8_t> first = filled(size);
+    GFPixelBytes first = filled(size);
     const uint8_t* storage = first.data();
     GFPixelBuffers::give(std::move(first));
     EXPECT_EQ(GFPixelBuffers::keptBytes(), size);
     // Far smaller than the kept one: a new buffer, the kept one stays.
-    std::vector<uint8_t> small = GFPixelBuffers::take(size / 4);
+    GFPixelBytes small = GFPixelBuffers::take(size / 4);
     EXPECT_NE(small.data(), storage);
     EXPECT_EQ(GFPixelBuffers::keptBytes(), size);
-    std::vector<uint8_t> again = GFPixelBuffers::take(size - 4096);
+    GFPixelBytes again = GFPixelBuffers::take(size - 4096);
     EXPECT_EQ(again.data(), storage);
     EXPECT_TRUE(again.empty());
     EXPECT_EQ(GFPixelBuffers::keptBytes(), 0u);

@@ -27,7 +27,7 @@ Ref<GFImage> readPixels(GLContext& context, int64_t x, int64_t y, int64_t width,
     }
     // GL counts rows from the bottom and stores R, G, B, A bytes; the drawing layer wants
     // 0xAARRGGBB words, and rows from the top unless the caller keeps GL's order.
-    std::vector<uint8_t> words(rowBytes * h);
+    GFPixelBytes words(rowBytes * h);
     for (size_t row = 0; row < h; ++row) {
         const uint8_t* from = rgba.data() + (topDown ? h - 1 - row : row) * rowBytes;
         uint32_t* to = reinterpret_cast<uint32_t*>(words.data() + row * rowBytes);

@@ -51,7 +51,7 @@ Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform t
         return nullptr;
     }
     size_t stride = size_t(w) * 4;
-    std::vector<uint8_t> pixels;
+    GFPixelBytes pixels;
     try {
         pixels = GFImage::pixelBuffer(stride * size_t(h));
         pixels.resize(stride * size_t(h));

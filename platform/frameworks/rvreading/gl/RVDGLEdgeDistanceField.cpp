@@ -102,7 +102,7 @@ Ref<RVDGLEdgeDistanceField> RVDGLEdgeDistanceField::makeWithTextureName(GLuint t
         for (size_t x = 0; x < w; ++x)
             alpha[y * w + x] = GFPixel::read(pixels->bytes(), pixels->bytesPerRow(), pixels->format(), x, y).alpha;
     std::vector<float> field = distancesForAlpha(alpha, w, h, maximumDistance);
-    std::vector<uint8_t> words(w * h * 4);
+    GFPixelBytes words(w * h * 4);
     auto* out = reinterpret_cast<uint32_t*>(words.data());
     for (size_t i = 0; i < w * h; ++i) {
         auto level = uint32_t(std::lround(field[i] * 255));

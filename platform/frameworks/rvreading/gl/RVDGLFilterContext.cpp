@@ -56,7 +56,7 @@ Ref<GFImage> RVDGLFilterContext::createImage_fromRect(const GFImage& image, GFRe
         return nullptr;
     }
     const size_t w = size_t(r.size.width), h = size_t(r.size.height);
-    std::vector<uint8_t> bytes(w * h * 4, 0);
+    GFPixelBytes bytes(w * h * 4, 0);
     // The output's pixel (0, 0) lies at the extent's origin; whole-pixel offsets, as extents are.
     const int64_t dx = int64_t(std::llround(r.origin.x - extent.origin.x));
     const int64_t dy = int64_t(std::llround(r.origin.y - extent.origin.y));

@@ -208,7 +208,7 @@ TEST_F(SWTransitionFlopTest, AnUnknownDirectionIsReportedAndPlaysAsTheFirst) {
 }
 
 TEST_F(SWTransitionFlopTest, ASlideOfNoSizeDrawsNothing) {
-    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, {}, 0);
+    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, GFPixelBytes(), 0);
     incomingImage = outgoingImage;
     flop = begin<SWTransitionFlop>(11, true);
     EXPECT_FALSE(flop->colorDataBuffer());

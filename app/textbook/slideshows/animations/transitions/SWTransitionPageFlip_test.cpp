@@ -163,7 +163,7 @@ TEST_F(SWTransitionPageFlipTest, TheFadingPageComposesAlikeWithAndWithoutMotionB
 }
 
 TEST_F(SWTransitionPageFlipTest, ASlideOfNoSizeDrawsNothing) {
-    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, {}, 0);
+    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, GFPixelBytes(), 0);
     incomingImage = outgoingImage;
     flip = begin<SWTransitionPageFlip>(12, true);
     EXPECT_FALSE(flip->colorDataBuffer());

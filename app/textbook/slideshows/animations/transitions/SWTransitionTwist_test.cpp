@@ -125,7 +125,7 @@ TEST_F(SWTransitionTwistTest, FramesAtZeroHalfAndOneWithAndWithoutMotionBlur) {
 }
 
 TEST_F(SWTransitionTwistTest, ASlideOfNoSizeDrawsNothing) {
-    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, {}, 0);
+    outgoingImage = GFImage::makeWithPixelBuffer(0, 0, GFBitmapFormat::RGBA, GFPixelBytes(), 0);
     incomingImage = outgoingImage;
     twist = begin<SWTransitionTwist>(11, true);
     EXPECT_FALSE(twist->colorDataBuffer());
