@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <vector>
 
 OB_REGISTERS(VXPersistentCache);
@@ -115,10 +116,28 @@ void removeFiles(const std::string& path) {
 
 struct VXPersistentCache::Database {
     SQLite::Database db;
+    // Look-ups come by the dozen (a strip's thumbnails, a page's neighbours): compiled once, made after the
+    // database and so finalized before it closes.
+    std::optional<SQLite::Statement> selectItem, selectPresence;
     explicit Database(const std::string& path) : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
         db.setBusyTimeout(VXPersistentCacheBusyMilliseconds);
     }
+    SQLite::Statement& prepared(std::optional<SQLite::Statement>& slot, const char* sql) {
+        if (!slot) slot.emplace(db, sql);
+        return *slot;
+    }
 };
+
+namespace {
+
+// A kept statement is reset as soon as it has answered, even by an exception: one left stepping would hold
+// its read snapshot of the log.
+struct ResetWhenDone {
+    SQLite::Statement& statement;
+    ~ResetWhenDone() { statement.tryReset(); }
+};
+
+}  // namespace
 
 Ref<VXPersistentCache> VXPersistentCache::makeWithPath_maxSize(std::string path, uint64_t maxSize) {
     Ref<VXPersistentCache> cache = adopt(new VXPersistentCache(std::move(path), maxSize));
@@ -185,8 +204,9 @@ T VXPersistentCache::guarded(T fallback, F&& step) {
 
 std::optional<std::pair<std::string, OBData>> VXPersistentCache::itemForKey(const std::string& key) {
     using Item = std::optional<std::pair<std::string, OBData>>;
-    return guarded<Item>(std::nullopt, [&](SQLite::Database& db) -> Item {
-        SQLite::Statement select(db, "SELECT type, data FROM VXCacheItem WHERE key = ?");
+    return guarded<Item>(std::nullopt, [&](SQLite::Database&) -> Item {
+        SQLite::Statement& select = _db->prepared(_db->selectItem, "SELECT type, data FROM VXCacheItem WHERE key = ?");
+        ResetWhenDone done{select};
         select.bind(1, key);
         if (!select.executeStep()) return std::nullopt;
         SQLite::Column blob = select.getColumn(1);
@@ -196,8 +216,9 @@ std::optional<std::pair<std::string, OBData>> VXPersistentCache::itemForKey(cons
 }
 
 bool VXPersistentCache::hasItemForKey(const std::string& key) {
-    return guarded(false, [&](SQLite::Database& db) {
-        SQLite::Statement select(db, "SELECT 1 FROM VXCacheItem WHERE key = ?");
+    return guarded(false, [&](SQLite::Database&) {
+        SQLite::Statement& select = _db->prepared(_db->selectPresence, "SELECT 1 FROM VXCacheItem WHERE key = ?");
+        ResetWhenDone done{select};
         select.bind(1, key);
         return select.executeStep();
     });

@@ -155,6 +155,23 @@ TEST(VXPersistentCache, AnOpenWhileAnotherProgramWritesReadsTheFileAsItIs) {
     EXPECT_TRUE(reader->hasItemForKey("pending"));
 }
 
+TEST(VXPersistentCache, EachLookUpSeesWhatAnotherProgramWroteSinceTheLast) {
+    TempDir dir;
+    std::string path = dir.file("shared-file.cache");
+    Ref<VXPersistentCache> cache = VXPersistentCache::makeWithPath_maxSize(path, 0);
+    ASSERT_TRUE(cache->insertGFImage_forKey_mimeType(testImage().get(), "kept", kPNGType));
+    // Answered hits, each from a statement the cache keeps for the next look-up.
+    ASSERT_TRUE(cache->dataForKey("kept"));
+    ASSERT_TRUE(cache->hasItemForKey("kept"));
+    OBTestSQLiteFile writer(path);
+    ASSERT_TRUE(writer.exec("DELETE FROM VXCacheItem WHERE key = 'kept'"));
+    EXPECT_FALSE(cache->dataForKey("kept"));
+    EXPECT_FALSE(cache->hasItemForKey("kept"));
+    ASSERT_TRUE(writer.exec("INSERT INTO VXCacheItem (key, type, data) VALUES ('later', 'x', x'00')"));
+    EXPECT_TRUE(cache->hasItemForKey("later"));
+    EXPECT_TRUE(cache->dataForKey("later"));
+}
+
 TEST(VXPersistentCacheManager, APurgeNeverClosesACacheSomeoneStillUses) {
     TempDir dir;
     std::string path = dir.file("shared.cache");
