@@ -112,6 +112,11 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
     run.database = foliansBookMakeDatabase(o, error, FoliansBookStoreIndexes::none);
     if (!run.database) return std::nullopt;
     run.context = run.database->newManagedObjectContext();
+    // The reader opens the annotation store and the window; both made here while the record waits for the
+    // outline being read on the other thread.
+    run.database->annotationProvider();
+    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    run.window->makeKeyAndVisible();
     run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(url.get(), run.context.get(), error);
     opening.join();
     if (!run.book) {
@@ -125,8 +130,6 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
         *error = OBError::make("AssetEngineErrorDomain", 3001, "The PDF failed to load");
         return std::nullopt;
     }
-    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
-    run.window->makeKeyAndVisible();
     run.reader = openThroughPlugin(path, run.database.get(), error);
     if (!run.reader) {
         if (!*error) *error = pdfFailure(4, "The book did not open");
