@@ -181,12 +181,13 @@ TEST(GFImage, PNGIsTheWholeImageEncodersFastOutput) {
 
 // A page-sized picture is deflated in strips on several threads; the file still decodes to the same pixels in
 // libpng, in a reading of our own and in another PNG reader. Heights not a multiple of the strips give strips of
-// unequal size; a single row or column stays on the one-stream path.
+// unequal size, down to one row each (rows longer than deflate's window); a single row or column stays on the
+// one-stream path.
 TEST(GFImage, PNGOfALargePictureDecodesToItsPixelsEverywhere) {
     struct Case {
         size_t width, height;
         bool opaque;
-    } cases[] = {{768, 1021, true}, {600, 1023, false}, {4000, 1, false}, {1, 4000, true}};
+    } cases[] = {{768, 1021, true}, {600, 1023, false}, {32767, 9, false}, {4000, 1, false}, {1, 4000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.opaque ? " RGB" : " RGBA"));
         Ref<GFImage> image = busyPicture(c.width, c.height, c.opaque);
