@@ -10,13 +10,19 @@
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -385,15 +391,168 @@ void pngAppend(png_structp png, png_bytep bytes, png_size_t length) {
 
 void pngFlush(png_structp) {}
 
+// A picture this large (a page, a screen) has its rows deflated in strips on several threads.
+constexpr uint64_t kStripedPNGPixels = 256 * 1024;
+// A fixed number of strips, so a picture's bytes are the same on every machine; threads from the hardware. Twice
+// as many strips as threads share out a page whose text sits in a few bands of it.
+constexpr size_t kPNGStrips = 8;
+constexpr size_t kPNGThreads = 4;
+constexpr int kPNGLevel = 3;
+// The largest strip's deflate output fits one chunk.
+static_assert(kMaxPixels * 4 / kPNGStrips * 2 < PNG_UINT_31_MAX);
+
+// One strip's filtered rows as a raw deflate stream: the first strips end in a full flush (byte-aligned, nothing
+// referred back across it), the last in the final block, so the strips in turn make one zlib stream's body.
+struct PNGStrip {
+    size_t firstRow = 0, rows = 0;
+    bool last = false;
+    // Left uninitialised: of the deflate bound, only the pages written are ever made.
+    std::unique_ptr<uint8_t[]> out;
+    size_t capacity = 0, size = 0;
+    uLong adler = 0;
+    uLong length = 0;  // filtered bytes, for combining the checksums
+    std::string message;  // why the strip failed; empty when it did not
+};
+
+// Rows from a stored picture (the image's own bytes, its layout) in the encoder's straight form.
+struct PNGRows {
+    const uint8_t* bytes;
+    size_t bytesPerRow, width;
+    GFBitmapFormat format;
+    size_t channels;
+};
+
+// Deflates into the strip's output, grown past deflateBound only if a flush should need more.
+bool deflateInto(z_stream& z, PNGStrip& strip, int flush) {
+    for (;;) {
+        if (z.avail_out == 0) {
+            const size_t used = strip.capacity;
+            strip.capacity = used + used / 2 + 64;
+            std::unique_ptr<uint8_t[]> grown(new uint8_t[strip.capacity]);
+            std::memcpy(grown.get(), strip.out.get(), used);
+            strip.out = std::move(grown);
+            z.next_out = strip.out.get() + used;
+            z.avail_out = uInt(strip.capacity - used);
+        }
+        const int rc = deflate(&z, flush);
+        if (rc == Z_STREAM_ERROR) return false;
+        if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) return true;
+    }
+}
+
+// The strip through a worker's stream, reset first: its bytes do not depend on the strips the stream did before.
+void deflateStrip(z_stream& z, const PNGRows& image, PNGStrip& strip) {
+    const size_t rowLength = 1 + image.width * image.channels;  // the filter byte (none), then the row
+    strip.length = uLong(rowLength * strip.rows);
+    strip.capacity = deflateBound(&z, strip.length) + 16;  // + a full flush's empty stored block
+    strip.out.reset(new uint8_t[strip.capacity]);
+    z.next_out = strip.out.get();
+    z.avail_out = uInt(strip.capacity);
+    std::vector<uint8_t> row(rowLength, 0);
+    strip.adler = adler32(0, nullptr, 0);
+    bool ok = deflateReset(&z) == Z_OK;
+    for (size_t y = strip.firstRow, end = strip.firstRow + strip.rows; ok && y < end; ++y) {
+        straightRow(image.bytes + y * image.bytesPerRow, image.width, image.format, row.data() + 1);
+        strip.adler = adler32(strip.adler, row.data(), uInt(rowLength));
+        z.next_in = row.data();
+        z.avail_in = uInt(rowLength);
+        ok = deflateInto(z, strip, y + 1 < end ? Z_NO_FLUSH : strip.last ? Z_FINISH : Z_FULL_FLUSH);
+    }
+    if (ok) strip.size = strip.capacity - z.avail_out;
+    else strip.message = z.msg ? z.msg : "deflate failed";
+}
+
+// A worker's share: strips taken in turn until none is left, all through one stream.
+void deflateStripsInTurn(const PNGRows& image, std::vector<PNGStrip>& strips, std::atomic<size_t>& next) {
+    z_stream z{};
+    const bool ready = deflateInit2(&z, kPNGLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    for (size_t i; (i = next.fetch_add(1)) < strips.size();) {
+        try {
+            if (ready) deflateStrip(z, image, strips[i]);
+            else strips[i].message = "out of memory";
+        } catch (const std::bad_alloc&) {
+            strips[i].message = "out of memory";
+        }
+    }
+    if (ready) deflateEnd(&z);
+}
+
+// The strips of a picture's rows, the first ones a row taller when the height does not divide.
+std::vector<PNGStrip> pngStrips(size_t height) {
+    std::vector<PNGStrip> strips(kPNGStrips);
+    for (size_t i = 0, row = 0; i < kPNGStrips; ++i) {
+        strips[i].firstRow = row;
+        strips[i].rows = height / kPNGStrips + (i < height % kPNGStrips ? 1 : 0);
+        row += strips[i].rows;
+    }
+    strips.back().last = true;
+    return strips;
+}
+
+// Deflates every strip on up to kPNGThreads threads, the calling one among them; all are joined before it returns.
+// A thread that cannot be started leaves its strips to the others.
+void deflateStrips(const PNGRows& image, std::vector<PNGStrip>& strips) {
+    std::atomic<size_t> next{0};
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kPNGThreads);
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(deflateStripsInTurn, std::cref(image), std::ref(strips), std::ref(next));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    deflateStripsInTurn(image, strips, next);
+    for (std::thread& t : helpers) t.join();
+}
+
+// The strips as IDAT chunks, one a strip: the zlib header before the first, the checksum of all the filtered rows
+// after the last.
+void writeStripChunks(png_structp png, const std::vector<PNGStrip>& strips) {
+    // Deflate (8), a 32 K window (7), the level's flag for levels 2 to 5 (1); the check bits make it a multiple of 31.
+    const uint8_t header[2] = {0x78, 0x5E};
+    uLong adler = adler32(0, nullptr, 0);
+    for (const PNGStrip& s : strips) adler = adler32_combine(adler, s.adler, z_off_t(s.length));
+    const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
+    static const png_byte idat[5] = "IDAT";
+    for (const PNGStrip& s : strips) {
+        const bool first = &s == &strips.front();
+        png_write_chunk_start(png, idat, png_uint_32(s.size + (first ? 2 : 0) + (s.last ? 4 : 0)));
+        if (first) png_write_chunk_data(png, header, 2);
+        png_write_chunk_data(png, s.out.get(), s.size);
+        if (s.last) png_write_chunk_data(png, trailer, 4);
+        png_write_chunk_end(png);
+    }
+    static const png_byte iend[5] = "IEND";
+    png_write_chunk(png, iend, nullptr, 0);
+}
+
 }  // namespace
 
 // Row by row through one row's buffer, with the settings of the encoder's fast mode (no filters, zlib level 3) and
-// its sRGB chunk: a page or screen is not copied whole into a second buffer of fresh pages first.
+// its sRGB chunk: a page or screen is not copied whole into a second buffer of fresh pages first. A large picture's
+// rows are deflated in strips on several threads (the same pixels, other bytes), then written as its IDAT chunks.
 OBData GFImage::pngData(Ref<OBError>* error) const {
     auto e = std::make_unique<PNGEncoding>();
     const bool opaque = _format == GFBitmapFormat::RGB;
     const size_t channels = opaque ? 3 : 4;
-    e->row.resize(_width * channels);
+    std::vector<PNGStrip> strips;
+    if (uint64_t(_width) * _height >= kStripedPNGPixels && _height >= kPNGStrips) {
+        strips = pngStrips(_height);
+        deflateStrips({_bytes.data(), _bytesPerRow, _width, _format, channels}, strips);
+        size_t total = 0;
+        for (const PNGStrip& s : strips) {
+            if (!s.message.empty()) {
+                fail(error, GFImageErrorEncodingFailed, "The image could not be written as PNG: " + s.message);
+                return {};
+            }
+            total += s.size + 12;
+        }
+        e->out.reserve(total + 64);  // the signature, IHDR, sRGB and IEND besides
+    } else {
+        e->row.resize(_width * channels);
+    }
     e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e.get(), pngEncodingFailed, pngWarning);
     if (e->png) e->info = png_create_info_struct(e->png);
     if (!e->png || !e->info) {
@@ -410,6 +569,10 @@ OBData GFImage::pngData(Ref<OBError>* error) const {
                  PNG_FILTER_TYPE_BASE);
     png_set_sRGB(e->png, e->info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(e->png, e->info);
+    if (!strips.empty()) {
+        writeStripChunks(e->png, strips);
+        return OBData(std::move(e->out));
+    }
     png_set_filter(e->png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
     png_set_compression_level(e->png, 3);
     for (size_t y = 0; y < _height; ++y) {

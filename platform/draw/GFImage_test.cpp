@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <filesystem>
+#include <zlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +36,94 @@ Ref<GFImage> columns(const std::vector<std::pair<Ref<GFColor>, int>>& bands, GFF
             x += w;
         }
     });
+}
+
+// The image's pixels as the PNG encoder is to write them: straight colour, three bytes a pixel or four.
+std::vector<uint8_t> straightPixels(const GFImage& image, size_t channels) {
+    std::vector<uint8_t> straight(image.width() * image.height() * channels);
+    for (size_t y = 0; y < image.height(); ++y)
+        for (size_t x = 0; x < image.width(); ++x) {
+            const GFPixel p = image.pixelAt(x, y);
+            uint8_t* out = &straight[(y * image.width() + x) * channels];
+            auto unpremultiplied = [&](uint8_t c) { return p.alpha ? uint8_t(std::min(255, (c * 255 + p.alpha / 2) / p.alpha)) : uint8_t(0); };
+            out[0] = unpremultiplied(p.red), out[1] = unpremultiplied(p.green), out[2] = unpremultiplied(p.blue);
+            if (channels == 4) out[3] = p.alpha;
+        }
+    return straight;
+}
+
+// A picture that gives deflate both runs and noise to work on: bands of pseudo-random pixels between gradients,
+// with varied, premultiplied alpha unless opaque.
+Ref<GFImage> busyPicture(size_t width, size_t height, bool opaque) {
+    std::vector<uint8_t> bytes(width * height * 4);
+    uint32_t seed = 12345;
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const bool noise = (y / 5) % 3 == 0;
+            const uint8_t alpha = opaque ? 255 : uint8_t((x * 3 + y) % 256);
+            uint8_t* p = &bytes[(y * width + x) * 4];  // blue, green, red, alpha
+            for (int c = 0; c < 3; ++c) {
+                const unsigned value = noise ? (seed >> (8 * c + 5)) & 0xFF : unsigned(x + y * c) & 0xFF;
+                p[c] = uint8_t(value % (alpha + 1u));
+            }
+            p[3] = alpha;
+        }
+    return GFImage::makeWithPixelBuffer(width, height, opaque ? GFBitmapFormat::RGB : GFBitmapFormat::RGBA, std::move(bytes),
+                                        width * 4);
+}
+
+// Our own reading of a PNG: every chunk's CRC checked, the IDAT chunks' data inflated as one zlib stream, each
+// row's filter byte none (the encoder filters nothing).
+std::optional<std::vector<uint8_t>> inflatedPixels(const OBData& png, size_t width, size_t height, size_t channels) {
+    auto word = [&](size_t at) { return uint32_t(png.bytes()[at]) << 24 | png.bytes()[at + 1] << 16 | png.bytes()[at + 2] << 8 | png.bytes()[at + 3]; };
+    std::vector<uint8_t> stream;
+    bool ended = false;
+    for (size_t at = 8; !ended && at + 12 <= png.size();) {
+        const size_t length = word(at);
+        if (at + 12 + length > png.size() || crc32(0, png.bytes() + at + 4, uInt(length + 4)) != word(at + 8 + length)) return std::nullopt;
+        const std::string type(reinterpret_cast<const char*>(png.bytes()) + at + 4, 4);
+        if (type == "IDAT") stream.insert(stream.end(), png.bytes() + at + 8, png.bytes() + at + 8 + length);
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    std::optional<OBData> rows = ended ? OBData(std::move(stream)).inflated() : std::nullopt;
+    const size_t rowLength = 1 + width * channels;
+    if (!rows || rows->size() != height * rowLength) return std::nullopt;
+    std::vector<uint8_t> pixels;
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows->bytes() + y * rowLength;
+        if (row[0] != 0) return std::nullopt;
+        pixels.insert(pixels.end(), row + 1, row + rowLength);
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> libpngPixels(const OBData& png, size_t channels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.bytes(), png.size())) return {};
+    image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+// The pixels as Python's imaging library decodes the file (its own PNG reader over zlib), or nothing without it.
+std::optional<std::vector<uint8_t>> pilPixels(const OBData& png) {
+    const char* python = "/usr/bin/python3";
+    if (std::system((std::string(python) + " -c 'import PIL' 2>/dev/null").c_str()) != 0) return std::nullopt;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gfimage-png-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.bytes()), std::streamsize(png.size()));
+    const std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+                               "open(sys.argv[2], \"wb\").write(im.tobytes())";
+    const int status = std::system((std::string(python) + " -c '" + script + "' " + (dir / "in.png").string() + " " +
+                                    (dir / "out").string()).c_str());
+    std::ifstream in(dir / "out", std::ios::binary);
+    std::vector<uint8_t> pixels{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove_all(dir);
+    return status == 0 ? pixels : std::vector<uint8_t>();
 }
 
 TEST(GFImage, PNGRoundTripKeepsSizeAlphaAndColour) {
@@ -69,16 +163,7 @@ TEST(GFImage, PNGIsTheWholeImageEncodersFastOutput) {
                                       {GFColor::makeRGB(0.2, 0.7, 0.1), 60}},
                                      90, 1, opaque);
         ASSERT_TRUE(image);
-        const size_t channels = opaque ? 3 : 4;
-        std::vector<uint8_t> straight(image->width() * image->height() * channels);
-        for (size_t y = 0; y < image->height(); ++y)
-            for (size_t x = 0; x < image->width(); ++x) {
-                const GFPixel p = image->pixelAt(x, y);
-                uint8_t* out = &straight[(y * image->width() + x) * channels];
-                auto unpremultiplied = [&](uint8_t c) { return p.alpha ? uint8_t(std::min(255, (c * 255 + p.alpha / 2) / p.alpha)) : uint8_t(0); };
-                out[0] = unpremultiplied(p.red), out[1] = unpremultiplied(p.green), out[2] = unpremultiplied(p.blue);
-                if (!opaque) out[3] = p.alpha;
-            }
+        std::vector<uint8_t> straight = straightPixels(*image, opaque ? 3 : 4);
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
         png.width = png_uint_32(image->width());
@@ -91,6 +176,33 @@ TEST(GFImage, PNGIsTheWholeImageEncodersFastOutput) {
         expected.resize(size);
         const OBData written = image->pngData();
         EXPECT_EQ(std::vector<uint8_t>(written.bytes(), written.bytes() + written.size()), expected) << "opaque " << opaque;
+    }
+}
+
+// A page-sized picture is deflated in strips on several threads; the file still decodes to the same pixels in
+// libpng, in a reading of our own and in another PNG reader. Heights not a multiple of the strips give strips of
+// unequal size, down to one row each (rows longer than deflate's window); a single row or column stays on the
+// one-stream path.
+TEST(GFImage, PNGOfALargePictureDecodesToItsPixelsEverywhere) {
+    struct Case {
+        size_t width, height;
+        bool opaque;
+    } cases[] = {{768, 1021, true}, {600, 1023, false}, {32767, 9, false}, {4000, 1, false}, {1, 4000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.opaque ? " RGB" : " RGBA"));
+        Ref<GFImage> image = busyPicture(c.width, c.height, c.opaque);
+        ASSERT_TRUE(image);
+        const size_t channels = c.opaque ? 3 : 4;
+        const std::vector<uint8_t> expected = straightPixels(*image, channels);
+        Ref<OBError> error;
+        const OBData png = image->pngData(&error);
+        ASSERT_FALSE(png.empty()) << (error ? error->description() : "");
+        EXPECT_TRUE(libpngPixels(png, channels) == expected) << "libpng";
+        EXPECT_TRUE(inflatedPixels(png, c.width, c.height, channels) == expected) << "our own reading";
+        std::optional<std::vector<uint8_t>> pil = pilPixels(png);
+        if (pil) EXPECT_TRUE(*pil == expected) << "Python's imaging library";
+        else ADD_FAILURE() << "/usr/bin/python3 with PIL (python3-pil) is missing: run scripts/setup";
+        EXPECT_EQ(image->pngData(), png) << "the same bytes each time";
     }
 }
 
