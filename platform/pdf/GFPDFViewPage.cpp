@@ -23,9 +23,8 @@ OB_REGISTERS(GFPDFViewPage);
 
 namespace {
 
-// The drawing layer's image limits.
-constexpr GFFloat kMaximumSide = 32767;
-constexpr GFFloat kMaximumPixels = GFFloat(uint64_t(1) << 28);
+constexpr GFFloat kMaximumSide = GFPDFViewPage::maximumPixelSide;
+constexpr GFFloat kMaximumPixels = GFPDFViewPage::maximumPixelCount;
 
 Ref<OBError> pdfError(int64_t code, const std::string& message) {
     return OBError::make(std::string(GFPDFErrorDomain), code, std::string_view(message));
