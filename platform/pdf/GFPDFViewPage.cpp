@@ -131,8 +131,13 @@ struct EdgeImage {
 // (no answer) where the context's pixels cannot stand in for that copy.
 std::optional<bool> renderInPlace(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, GFRect onDevice,
                                   PixelRect window, GFContext& context, std::vector<EdgeImage>& edges, Ref<OBError>* error) {
+    // Only a page that lands square on the pixels fills its window's covered part; a turned one (other than
+    // by right angles) leaves the window's corners to the clip.
+    const GFFloat grain = 1e-9 * std::max({std::fabs(toDevice.a), std::fabs(toDevice.b), std::fabs(toDevice.c), std::fabs(toDevice.d)});
+    const bool square = (std::fabs(toDevice.b) <= grain && std::fabs(toDevice.c) <= grain) ||
+                        (std::fabs(toDevice.a) <= grain && std::fabs(toDevice.d) <= grain);
     const PixelRect covered = coveredPixels(onDevice, window);
-    if (covered.isEmpty() || tooLarge(window.w, window.h, error)) return std::nullopt;
+    if (!square || covered.isEmpty() || tooLarge(window.w, window.h, error)) return std::nullopt;
     std::optional<bool> drawn;
     context.writeOpaquePixels(size_t(window.x), size_t(window.y), size_t(window.w), size_t(window.h), [&](uint8_t* first, size_t stride) {
         const std::vector<PixelRect> strips = edgeStrips(window, covered);

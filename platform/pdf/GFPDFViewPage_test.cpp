@@ -150,6 +150,22 @@ TEST(GFPDFViewPage, APageDrawnInPlaceLeavesTheBytesOfItsCopy) {
     EXPECT_EQ(inPlace->pixelAt(10, 101), (GFPixel{255, 0, 0, 255}));  // above the page
 }
 
+// A page turned by other than a right angle does not fill its pixel window: the window's corners keep what
+// they held.
+TEST(GFPDFViewPage, APageTurnedOnTheBitmapLeavesItsWindowsCornersAlone) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "outline", doc);
+    auto context = GFContext::makeBitmap(size_t(200), size_t(300), GFBitmapFormat::RGB);
+    context->setFillColor(GFColor::makeRGB(1, 0, 0));
+    context->fillRect(GFRectMake(0, 0, 200, 300));
+    context->translateCTM(100, 150);
+    context->rotateCTM(0.5);
+    ASSERT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(-50, -65, 100, 130), context.get()));
+    EXPECT_EQ(context->pixelAt(170, 74), (GFPixel{255, 0, 0, 255}));  // inside the turned page's bounding box only
+    EXPECT_EQ(context->pixelAt(139, 128), (GFPixel{255, 255, 255, 255}));  // the page's right margin
+}
+
 // A rule is drawn as wide as the page says at the scale it is drawn, and never thinner than one pixel, so thin rules
 // and hairlines stay solid lines at a reading scale: the ink down a column across each rule counts its width.
 TEST(GFPDFViewPage, StrokesAreTheirWidthAtTheScaleAndAtLeastAPixel) {
