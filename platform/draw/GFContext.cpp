@@ -836,6 +836,37 @@ const uint8_t* GFContext::data() const {
 
 size_t GFContext::bytesPerRow() const { return size_t(cairo_image_surface_get_stride(_surface)); }
 
+bool GFContext::clipHoldsDeviceRect(double x, double y, double width, double height) const {
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(_cr);
+    cairo_restore(_cr);
+    bool holds = false;
+    if (list->status == CAIRO_STATUS_SUCCESS)
+        for (int i = 0; i < list->num_rectangles && !holds; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            holds = r.x <= x && r.y <= y && r.x + r.width >= x + width && r.y + r.height >= y + height;
+        }
+    cairo_rectangle_list_destroy(list);
+    return holds;
+}
+
+bool GFContext::writeOpaquePixels(size_t x, size_t y, size_t width, size_t height,
+                                  const std::function<bool(uint8_t*, size_t)>& write) {
+    const State& st = state();
+    if (width == 0 || height == 0 || x > _width || y > _height || width > _width - x || height > _height - y) return false;
+    if (_format == GFBitmapFormat::A8 || _pixels.empty() || !_layers.empty() || st.degenerate || st.mask || st.alpha < 1 ||
+        st.blendMode != GFBlendMode::Normal || cairo_get_group_target(_cr) != _surface ||
+        !clipHoldsDeviceRect(double(x), double(y), double(width), double(height)))
+        return false;
+    cairo_surface_flush(_surface);
+    uint8_t* rows = cairo_image_surface_get_data(_surface);
+    const size_t stride = bytesPerRow();
+    const bool wrote = rows && write(rows + y * stride + x * 4, stride);
+    cairo_surface_mark_dirty_rectangle(_surface, int(x), int(y), int(width), int(height));
+    return wrote;
+}
+
 Ref<GFImage> GFContext::makeImage() const {
     return GFImage::makeWithPixels(_width, _height, _format, data(), bytesPerRow(), _scale);
 }

@@ -191,6 +191,13 @@ public:
     // Pending drawing finished, for reading the pixels.
     const uint8_t* data() const;
     size_t bytesPerRow() const;
+    // Opaque pixels written by the block straight into whole device pixels (x, y from the top left), in place
+    // of drawing an opaque image there: only where that drawing would leave exactly them (four-byte pixels of
+    // the bitmap itself, no open transparency layer or clip mask, full alpha, the normal blend, and a clip
+    // that holds every pixel of the rectangle). The block gets the rectangle's first pixel and the rows'
+    // stride and answers whether it wrote them; false, the block not called, where it would not be the same.
+    bool writeOpaquePixels(size_t x, size_t y, size_t width, size_t height,
+                           const std::function<bool(uint8_t* first, size_t stride)>& write);
 
     static void obRegister(OBRegistry&);
 
@@ -207,6 +214,8 @@ private:
     void setSourceColor(_cairo* cr, const GFColor* color, GFFloat alpha) const;
     void applyTransform(GFAffineTransform transform);
     bool isDegenerate() const;
+    // Whether the clip, in device pixels from the top left, holds the whole rectangle.
+    bool clipHoldsDeviceRect(double x, double y, double width, double height) const;
 
     _cairo_surface* _surface;
     _cairo* _cr;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -272,3 +274,56 @@ TEST(GFContext, BitmapFormatsAndInterpolation) {
 }
 
 }  // namespace
+
+// Pixels written in place stand in for an opaque image drawn there, so they are only let in where nothing of
+// the state would have changed that image's pixels on their way.
+TEST(GFContext, OpaquePixelsAreWrittenInPlaceOnlyWhereAnImageWouldLandUnchanged) {
+    struct Case {
+        const char* state;
+        std::function<void(GFContext&)> set;
+        bool written;
+    } cases[] = {
+        {"plain", [](GFContext&) {}, true},
+        {"clipped around the rectangle", [](GFContext& c) { c.clipToRect(GFRectMake(1, 1, 6, 6)); }, true},
+        {"clipped into the rectangle", [](GFContext& c) { c.clipToRect(GFRectMake(3, 0, 5, 8)); }, false},
+        {"clipped to a part pixel", [](GFContext& c) { c.clipToRect(GFRectMake(1.5, 1, 6, 6)); }, false},
+        {"clipped by a mask", [](GFContext& c) {
+             const uint32_t opaque = 0xFF000000u;
+             c.clipToMask(GFRectMake(0, 0, 8, 8), *GFImage::makeWithPixels(1, 1, GFBitmapFormat::RGBA, reinterpret_cast<const uint8_t*>(&opaque), 4));
+         }, false},
+        {"translucent", [](GFContext& c) { c.setAlpha(0.5); }, false},
+        {"multiplying", [](GFContext& c) { c.setBlendMode(GFBlendMode::Multiply); }, false},
+        {"in a transparency layer", [](GFContext& c) { c.beginTransparencyLayer(); }, false},
+    };
+    const uint32_t blue = 0xFF0000FFu;  // premultiplied words, as the drawing layer keeps them
+    for (const Case& k : cases) {
+        Ref<GFContext> c = GFContext::makeBitmap(GFSize{8, 8}, 1, GFBitmapFormat::RGB, true);
+        k.set(*c);
+        bool called = false;
+        const bool wrote = c->writeOpaquePixels(2, 2, 4, 4, [&](uint8_t* first, size_t stride) {
+            called = true;
+            for (size_t y = 0; y < 4; ++y)
+                for (size_t x = 0; x < 4; ++x) std::memcpy(first + y * stride + x * 4, &blue, 4);
+            return true;
+        });
+        EXPECT_EQ(wrote, k.written) << k.state;
+        EXPECT_EQ(called, k.written) << k.state;
+        if (!k.written) continue;
+        // Drawing afterwards sees the written pixels: a translucent red over them blends with blue.
+        EXPECT_TRUE(gfPixelNear(*c, 2, 2, kBlue)) << k.state;
+        EXPECT_TRUE(gfPixelNear(*c, 6, 2, GFPixel{0, 0, 0, 255})) << k.state;
+        c->setFillColorRGBA(1, 0, 0, 0.5);
+        c->fillRect(GFRectMake(0, 0, 8, 8));
+        const GFPixel mixed = c->pixelAt(3, 3);
+        EXPECT_NEAR(mixed.red, 128, 2) << k.state;
+        EXPECT_NEAR(mixed.blue, 127, 2) << k.state;
+    }
+    // Outside the bitmap, or of a bitmap of alpha alone, nothing is written.
+    Ref<GFContext> c = GFContext::makeBitmap(GFSize{8, 8}, 1, GFBitmapFormat::RGB, true);
+    auto never = [](uint8_t*, size_t) { return true; };
+    EXPECT_FALSE(c->writeOpaquePixels(6, 6, 4, 4, never));
+    EXPECT_FALSE(c->writeOpaquePixels(0, 0, 0, 4, never));
+    EXPECT_FALSE(GFContext::makeBitmap(GFSize{8, 8}, 1, GFBitmapFormat::A8, true)->writeOpaquePixels(0, 0, 4, 4, never));
+    // A block that fails answers so.
+    EXPECT_FALSE(c->writeOpaquePixels(0, 0, 4, 4, [](uint8_t*, size_t) { return false; }));
+}

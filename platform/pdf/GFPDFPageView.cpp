@@ -7,10 +7,37 @@
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <cmath>
 
 OB_REGISTERS(GFPDFPageView);
+
+namespace {
+
+// A shown scale this close to the drawn one is not worth drawing the page again for.
+constexpr GFFloat kRedrawTolerance = 1.0 / 256;
+
+// Points of the view to points of the screen, along the axis that stretches more.
+GFFloat zoomToScreen(const UXLayer& layer) {
+    const GFAffineTransform t = layer.transformToScreen().affinePart();
+    const GFFloat zoom = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+    return std::isfinite(zoom) ? zoom : 0;
+}
+
+UXScrollView* enclosingScrollView(const UXView* view) {
+    for (UXView* v = view->superview(); v; v = v->superview())
+        if (auto* scroll = dynamic_cast<UXScrollView*>(v)) return scroll;
+    return nullptr;
+}
+
+}  // namespace
 
 Ref<GFPDFPageView> GFPDFPageView::makeWithFrame_page(GFRect frame, Ref<GFPDFViewPage> page) {
     auto view = makeWithFrame<GFPDFPageView>(frame);
@@ -128,6 +155,37 @@ void GFPDFPageView::impl_drawRect(GFRect) {
     c->restoreGState();
 }
 
+GFFloat GFPDFPageView::boundedDrawingScale(GFFloat shown, GFSize bounds, GFFloat cap) {
+    const GFFloat side = std::max(bounds.width, bounds.height), area = bounds.width * bounds.height;
+    GFFloat most = std::isfinite(cap) && cap > 0 ? cap : 1;
+    if (side > 0) most = std::min(most, (GFPDFViewPage::maximumPixelSide - 1) / side);
+    if (area > 0) most = std::min({most, std::sqrt(GFPDFViewPage::maximumPixelCount / area), std::sqrt(maximumBackingPixels / area)});
+    const GFFloat wanted = std::isfinite(shown) ? shown : most;
+    return std::max(minimumDrawingScale, std::min(wanted, most));
+}
+
+GFFloat GFPDFPageView::shownDrawingScale() const {
+    UXWindow* shownIn = window();
+    if (!shownIn) return 0;
+    const GFFloat screen = shownIn->screen()->scale();
+    const UXScrollView* scroll = enclosingScrollView(this);
+    const GFFloat cap = screen * std::max<GFFloat>(1, scroll ? scroll->maximumZoomScale() : 1);
+    return boundedDrawingScale(screen * zoomToScreen(*layer()), bounds().size, cap);
+}
+
+bool GFPDFPageView::redrawAtShownScale() {
+    const GFFloat shown = shownDrawingScale(), drawn = contentScaleFactor();
+    if (!(shown > 0) || std::fabs(shown - drawn) <= drawn * kRedrawTolerance) return false;
+    setContentScaleFactor(shown);
+    return true;
+}
+
+void GFPDFPageView::displayLayer(UXLayer* drawn) {
+    if (drawn == layer())
+        if (const GFFloat shown = shownDrawingScale(); shown > 0 && shown != drawn->contentsScale()) drawn->setContentsScale(shown);
+    UXView::displayLayer(drawn);
+}
+
 void GFPDFPageView::impl_didMoveToSuperview() {
     // The controller draws on the host's surface.
     _annotations->setDrawingLayer(superview() ? superview()->layer() : nullptr);
@@ -145,6 +203,8 @@ void GFPDFPageView::obRegister(OBRegistry& r) {
                 }))
         .exposed("convertPointToPDFPageSpace:", &GFPDFPageView::convertPointToPage)
         .exposed("convertRectFromPDFPageSpace:", &GFPDFPageView::convertRectFromPage)
+        .exposed("redrawAtShownScale", &GFPDFPageView::redrawAtShownScale)
+        .exposed("displayLayer:", &GFPDFPageView::displayLayer)
         .dispatched("initWithFrame:", &GFPDFPageView::impl_initWithFrame)
         .dispatched("drawRect:", &GFPDFPageView::impl_drawRect)
         .dispatched("didMoveToSuperview", &GFPDFPageView::impl_didMoveToSuperview);

@@ -9,15 +9,22 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXScrollViewDelegate.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
+#include <cmath>
+
 namespace {
 
-class TPDFHost : public OBObject, public GFPDFAnnotationControllerDelegate, public GFPDFPageViewDelegate {
+class TPDFHost : public OBObject, public GFPDFAnnotationControllerDelegate, public GFPDFPageViewDelegate, public UXScrollViewDelegate {
 public:
     std::vector<Ref<GFPDFAnnotation>> tapped, removed;
     int selectionChanges = 0;
+    UXView* zoomed = nullptr;
+    UXView* viewForZoomingInScrollView(UXScrollView*) override { return zoomed; }
     void annotationController_didTapAnnotation(GFPDFAnnotationController*, GFPDFAnnotation* a) override {
         tapped.emplace_back(a);
     }
@@ -35,7 +42,9 @@ protected:
                 .def<TPDFHost, OBObject>("TPDFHost")
                 .exposed("annotationController:didTapAnnotation:", &TPDFHost::annotationController_didTapAnnotation)
                 .exposed("annotationController:didRemoveAnnotation:", &TPDFHost::annotationController_didRemoveAnnotation)
-                .exposed("pageViewSelectionDidChange:", &TPDFHost::pageViewSelectionDidChange);
+                .exposed("pageViewSelectionDidChange:", &TPDFHost::pageViewSelectionDidChange)
+                .adopts("UXScrollViewDelegate")
+                .exposed("viewForZoomingInScrollView:", &TPDFHost::viewForZoomingInScrollView);
             return true;
         }();
         (void)once;
@@ -56,7 +65,7 @@ protected:
         GFRect r = view->convertRectFromPage(view->page()->characterBoundsAtIndex(index));
         return {GFRectGetMidX(r), GFRectGetMidY(r)};
     }
-    Ref<GFContext> render(GFPDFPageView* view) {
+    Ref<GFContext> render(UXView* view) {
         view->layoutIfNeeded();
         auto c = GFContext::makeBitmap(GFSize{320, 480}, 1, GFBitmapFormat::RGBA, true);
         view->layer()->renderInContext(c.get());
@@ -142,4 +151,71 @@ TEST_F(GFPDFPageViewTest, SearchHighlightsShowAndClear) {
     view->clearSearchHighlights();
     auto cleared = render(view.get());
     EXPECT_EQ(cleared->pixelAt(size_t(at.x), size_t(at.y - 2)), plain->pixelAt(size_t(at.x), size_t(at.y - 2)));
+}
+
+// The reader's page view is 768 x 1024 points, zoomed to fit whatever window shows it: its backing store has
+// the pixels it shows at, not its bounds', and a zoom that settles draws it again at the new scale.
+TEST_F(GFPDFPageViewTest, ItsBackingStoreIsDrawnAtTheScaleItIsShownAt) {
+    document = GFPDFViewDocument::makeWithDocument(files.open("outline"));
+    auto view = GFPDFPageView::makeWithFrame_page({{0, 0}, {768, 1024}}, document->pageAtIndex(0));
+    auto scroll = UXScrollView::make(GFRect{{0, 0}, {320, 480}});
+    host->zoomed = view.get();
+    scroll->setDelegate(host.get());
+    scroll->setMaximumZoomScale(32);
+    scroll->addSubview(view.get());
+    window->addSubview(scroll.get());
+    const GFFloat screen = UXScreen::mainScreen()->scale(), fit = 320.0 / 768;
+    scroll->setMinimumZoomScale(fit);
+    scroll->setZoomScale(fit);
+    auto drawnSize = [&] {
+        view->layer()->displayIfNeeded();
+        auto image = obCast<GFImage>(view->layer()->contents());
+        return image ? GFSize{GFFloat(image->width()), GFFloat(image->height())} : GFSizeZero;
+    };
+    auto pixels = [&](GFFloat scale) { return GFSize{std::ceil(768 * scale - 1e-9), std::ceil(1024 * scale - 1e-9)}; };
+    EXPECT_EQ(drawnSize(), pixels(screen * fit));
+    EXPECT_DOUBLE_EQ(view->contentScaleFactor(), screen * fit);
+    // Drawn at the shown size, the page still lands where the view shows it: paper inside its top-left
+    // corner (the page fills the width, 6 points down), clear above it.
+    auto shown = render(scroll.get());
+    EXPECT_EQ(shown->pixelAt(4, 10).green, 255);
+    EXPECT_EQ(shown->pixelAt(4, 3).alpha, 0);
+
+    // Mid-zoom the drawing is kept (magnified); once the zoom settles it is drawn at twice the screen's scale.
+    scroll->setZoomScale(2);
+    EXPECT_EQ(drawnSize(), pixels(screen * fit));
+    EXPECT_TRUE(view->redrawAtShownScale());
+    EXPECT_EQ(drawnSize(), pixels(screen * 2));
+    EXPECT_FALSE(view->redrawAtShownScale()) << "drawn at that scale already";
+
+    // The deepest zoom would be drawn within the pixel budget, not at 32 times.
+    scroll->setZoomScale(32);
+    EXPECT_NEAR(view->shownDrawingScale(), std::sqrt(GFPDFPageView::maximumBackingPixels / (768.0 * 1024)), 1e-9);
+
+    // Out of a window the layer's own scale is kept.
+    scroll->removeFromSuperview();
+    EXPECT_EQ(view->shownDrawingScale(), 0);
+    EXPECT_FALSE(view->redrawAtShownScale());
+}
+
+TEST(GFPDFPageView, TheDrawingScaleKeepsWithinTheFloorTheCapAndThePixelLimits) {
+    const GFFloat budget = std::sqrt(GFPDFPageView::maximumBackingPixels / (768.0 * 1024));
+    struct Case {
+        GFFloat shown;
+        GFSize bounds;
+        GFFloat cap, want;
+    } cases[] = {
+        {0.775, {768, 1024}, 64, 0.775},             // as shown
+        {0.01, {768, 1024}, 64, GFPDFPageView::minimumDrawingScale},  // never below the floor
+        {3, {768, 1024}, 2, 2},                      // the screen times the deepest zoom
+        {20, {768, 1024}, 64, budget},               // the pixel budget
+        {4, {100, 20000}, 64, 32766.0 / 20000},      // a side within the image limit
+        {NAN, {768, 1024}, 2, 2},                    // no number: the cap
+        {1, {768, 1024}, NAN, 1},                    // no cap: 1
+        {1, {0, 0}, 4, 1},                           // no bounds: nothing to limit
+        {1, {768, 1024}, 0.01, GFPDFPageView::minimumDrawingScale},  // the floor over a cap below it
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(GFPDFPageView::boundedDrawingScale(c.shown, c.bounds, c.cap), c.want, 1e-9)
+            << c.shown << " in " << c.bounds.width << " x " << c.bounds.height << " cap " << c.cap;
 }

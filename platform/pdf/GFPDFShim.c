@@ -4,6 +4,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -1024,7 +1025,7 @@ gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t
 }
 
 int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y, int w, int h, int annotations,
-                 unsigned char* samples, gfpdf_status* st) {
+                 unsigned char* samples, size_t stride, gfpdf_status* st) {
     fz_context* ctx = doc->ctx;
     pdf_page* page = NULL;
     fz_pixmap* pix = NULL;
@@ -1040,8 +1041,10 @@ int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y,
         fz_matrix m = fz_make_matrix(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
         // Running a page applies its own transform first; undo it so the caller's matrix starts in PDF space.
         fz_matrix total = fz_concat(fz_invert_matrix(page_ctm), m);
-        fz_irect box = fz_make_irect(x, y, x + w, y + h);
-        pix = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), box, NULL, 1, samples);
+        if (stride < (size_t)w * 4 || stride > INT_MAX) fz_throw(ctx, FZ_ERROR_GENERIC, "rows overlap");
+        pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), w, h, NULL, 1, (int)stride, samples);
+        pix->x = x;
+        pix->y = y;
         // Pages are paper: white under whatever they paint.
         fz_clear_pixmap_with_value(ctx, pix, 0xff);
         dev = fz_new_draw_device(ctx, fz_identity, pix);

@@ -107,9 +107,9 @@ int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* 
 gfpdf_char* gfpdf_page_chars(gfpdf_doc* doc, int index, size_t max_chars, size_t* count, gfpdf_status* st);
 /* Draws the page and its annotations under the matrix (PDF space to pixels, y
    down from the top-left of the w × h pixel window at (x, y)) into BGRA
-   premultiplied rows the caller allocated. */
+   premultiplied rows the caller allocated, `stride` bytes apart (at least w × 4). */
 int gfpdf_render(gfpdf_doc* doc, int index, const float matrix[6], int x, int y, int w, int h, int annotations,
-                 unsigned char* samples, gfpdf_status* st);
+                 unsigned char* samples, size_t stride, gfpdf_status* st);
 void gfpdf_drop_cached_pages(gfpdf_doc* doc);
 
 /* Saves the file again encrypted (AES-256) with the passwords and permission bits. */

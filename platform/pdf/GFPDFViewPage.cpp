@@ -17,15 +17,15 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 OB_REGISTERS(GFPDFViewPage);
 
 namespace {
 
-// The drawing layer's image limits.
-constexpr GFFloat kMaximumSide = 32767;
-constexpr GFFloat kMaximumPixels = GFFloat(uint64_t(1) << 28);
+constexpr GFFloat kMaximumSide = GFPDFViewPage::maximumPixelSide;
+constexpr GFFloat kMaximumPixels = GFPDFViewPage::maximumPixelCount;
 
 Ref<OBError> pdfError(int64_t code, const std::string& message) {
     return OBError::make(std::string(GFPDFErrorDomain), code, std::string_view(message));
@@ -42,32 +42,127 @@ void toFloats(GFAffineTransform t, float out[6]) {
     out[5] = float(t.ty);
 }
 
+// A window of whole device pixels, counted down from the bitmap's top-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool isEmpty() const { return w <= 0 || h <= 0; }
+};
+
+bool tooLarge(int w, int h, Ref<OBError>* error) {
+    if (w <= kMaximumSide && h <= kMaximumSide && GFFloat(w) * GFFloat(h) <= kMaximumPixels) return false;
+    obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
+    return true;
+}
+
+// The page drawn through the matrix into the pixel window's rows, `stride` bytes apart from the first.
+bool renderInto(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, PixelRect window, uint8_t* first,
+                size_t stride, Ref<OBError>* error) {
+    float m[6];
+    toFloats(toDevice, m);
+    gfpdf_status st{};
+    if (gfpdf_render(pdf.shim(), int(index), m, window.x, window.y, window.w, window.h, 1, first, stride, &st)) return true;
+    obSetError(error, pageError(st, "The page cannot be drawn: "));
+    return false;
+}
+
 // The page drawn through the matrix into the pixel window, as an image of the window.
-Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, int x, int y, int w, int h,
+Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, PixelRect window,
                           Ref<OBError>* error, GFBitmapFormat format = GFBitmapFormat::RGBA) {
-    if (w <= 0 || h <= 0) return nullptr;
-    if (w > kMaximumSide || h > kMaximumSide || GFFloat(w) * GFFloat(h) > kMaximumPixels) {
-        obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
-        return nullptr;
-    }
-    size_t stride = size_t(w) * 4;
+    if (window.isEmpty() || tooLarge(window.w, window.h, error)) return nullptr;
+    size_t stride = size_t(window.w) * 4;
     GFPixelBytes pixels;
     try {
-        pixels = GFImage::pixelBuffer(stride * size_t(h));
-        pixels.resize(stride * size_t(h));
+        pixels = GFImage::pixelBuffer(stride * size_t(window.h));
+        pixels.resize(stride * size_t(window.h));
     } catch (const std::bad_alloc&) {
         obSetError(error, pdfError(GFPDFErrorTooLarge, "No memory to draw the page."));
         return nullptr;
     }
-    float m[6];
-    toFloats(toDevice, m);
-    gfpdf_status st{};
-    if (!gfpdf_render(pdf.shim(), int(index), m, x, y, w, h, 1, pixels.data(), &st)) {
-        obSetError(error, pageError(st, "The page cannot be drawn: "));
-        return nullptr;
-    }
+    if (!renderInto(pdf, index, toDevice, window, pixels.data(), stride, error)) return nullptr;
     // Premultiplied BGRA bytes are the layer's RGBA words on this machine.
-    return GFImage::makeWithPixelBuffer(size_t(w), size_t(h), format, std::move(pixels), stride);
+    return GFImage::makeWithPixelBuffer(size_t(window.w), size_t(window.h), format, std::move(pixels), stride);
+}
+
+// The window's pixels the page covers whole (within the drawing layer's fixed-point grain); the rest of the
+// window is its edge, which the page's clip blends.
+PixelRect coveredPixels(GFRect onDevice, PixelRect window) {
+    constexpr GFFloat grain = 1e-4;
+    const int x0 = std::max(window.x, int(std::ceil(GFRectGetMinX(onDevice) - grain)));
+    const int y0 = std::max(window.y, int(std::ceil(GFRectGetMinY(onDevice) - grain)));
+    const int x1 = std::min(window.x + window.w, int(std::floor(GFRectGetMaxX(onDevice) + grain)));
+    const int y1 = std::min(window.y + window.h, int(std::floor(GFRectGetMaxY(onDevice) + grain)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The window less the covered part: the rows above and below it, the columns beside it.
+std::vector<PixelRect> edgeStrips(PixelRect window, PixelRect covered) {
+    const int right = covered.x + covered.w, bottom = covered.y + covered.h;
+    const PixelRect strips[] = {{window.x, window.y, window.w, covered.y - window.y},
+                                {window.x, bottom, window.w, window.y + window.h - bottom},
+                                {window.x, covered.y, covered.x - window.x, covered.h},
+                                {right, covered.y, window.x + window.w - right, covered.h}};
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : strips)
+        if (!r.isEmpty()) out.push_back(r);
+    return out;
+}
+
+// Rows of a strip of the window's pixels, copied out or back.
+std::vector<uint8_t> copyStrip(const uint8_t* windowFirst, size_t stride, PixelRect window, PixelRect strip) {
+    std::vector<uint8_t> out(size_t(strip.w) * 4 * size_t(strip.h));
+    const uint8_t* from = windowFirst + size_t(strip.y - window.y) * stride + size_t(strip.x - window.x) * 4;
+    for (int row = 0; row < strip.h; ++row) std::copy_n(from + size_t(row) * stride, size_t(strip.w) * 4, &out[size_t(row) * strip.w * 4]);
+    return out;
+}
+
+void restoreStrip(uint8_t* windowFirst, size_t stride, PixelRect window, PixelRect strip, const std::vector<uint8_t>& kept) {
+    uint8_t* to = windowFirst + size_t(strip.y - window.y) * stride + size_t(strip.x - window.x) * 4;
+    for (int row = 0; row < strip.h; ++row) std::copy_n(&kept[size_t(row) * strip.w * 4], size_t(strip.w) * 4, to + size_t(row) * stride);
+}
+
+struct EdgeImage {
+    PixelRect at;
+    Ref<GFImage> image;
+};
+
+// The page drawn straight into the context's pixels of the window, without a buffer of its own and a copy.
+// The edge pixels the page covers only in part get back what they held, and their drawn pixels come back
+// as images, to be drawn through the page's clip as the copy of the whole window would have been. Nothing
+// (no answer) where the context's pixels cannot stand in for that copy.
+std::optional<bool> renderInPlace(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, GFRect onDevice,
+                                  PixelRect window, GFContext& context, std::vector<EdgeImage>& edges, Ref<OBError>* error) {
+    // Only a page that lands square on the pixels fills its window's covered part; a turned one (other than
+    // by right angles) leaves the window's corners to the clip.
+    const GFFloat grain = 1e-9 * std::max({std::fabs(toDevice.a), std::fabs(toDevice.b), std::fabs(toDevice.c), std::fabs(toDevice.d)});
+    const bool square = (std::fabs(toDevice.b) <= grain && std::fabs(toDevice.c) <= grain) ||
+                        (std::fabs(toDevice.a) <= grain && std::fabs(toDevice.d) <= grain);
+    const PixelRect covered = coveredPixels(onDevice, window);
+    if (!square || covered.isEmpty() || tooLarge(window.w, window.h, error)) return std::nullopt;
+    std::optional<bool> drawn;
+    context.writeOpaquePixels(size_t(window.x), size_t(window.y), size_t(window.w), size_t(window.h), [&](uint8_t* first, size_t stride) {
+        const std::vector<PixelRect> strips = edgeStrips(window, covered);
+        std::vector<std::vector<uint8_t>> kept;
+        for (const PixelRect& r : strips) kept.push_back(copyStrip(first, stride, window, r));
+        drawn = renderInto(pdf, index, toDevice, window, first, stride, error);
+        for (size_t i = 0; i < strips.size(); ++i) {
+            const PixelRect& r = strips[i];
+            if (*drawn) {
+                const std::vector<uint8_t> pixels = copyStrip(first, stride, window, r);
+                edges.push_back({r, GFImage::makeWithPixels(size_t(r.w), size_t(r.h), GFBitmapFormat::RGB, pixels.data(), size_t(r.w) * 4)});
+            }
+            restoreStrip(first, stride, window, r, kept[i]);
+        }
+        return *drawn;
+    });
+    return drawn;
+}
+
+// Opaque pixels of the window drawn over the context's, through its clip.
+void drawPixels(GFContext& context, PixelRect at, const GFImage& image) {
+    context.saveGState();
+    context.concatCTM(GFAffineTransformInvert(context.ctm()));
+    context.drawImage(GFRectMake(at.x, GFFloat(context.height()) - at.y - at.h, at.w, at.h), image);
+    context.restoreGState();
 }
 
 }  // namespace
@@ -236,29 +331,32 @@ bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFCo
     GFAffineTransform toUser = transformForBox_inRect(box, rect);
     GFRect shown = GFRectApplyAffineTransform(b, toUser);
     context->saveGState();
-    context->clipToRect(shown);
     // Into the bitmap's pixels, counted down from the top as the library draws.
     GFFloat height = GFFloat(context->height());
     GFAffineTransform toPixels = GFAffineTransformConcat(toUser, context->ctm());
     GFAffineTransform toDevice = GFAffineTransformConcat(toPixels, GFAffineTransformMake(1, 0, 0, -1, 0, height));
-    GFRect window = GFRectIntersection(GFRectIntegral(GFRectApplyAffineTransform(b, toDevice)),
-                                       GFRectMake(0, 0, GFFloat(context->width()), height));
-    bool ok = true;
-    Ref<GFImage> image;
+    GFRect onDevice = GFRectApplyAffineTransform(b, toDevice);
+    GFRect window = GFRectIntersection(GFRectIntegral(onDevice), GFRectMake(0, 0, GFFloat(context->width()), height));
+    bool ok = true, painted = false;
     if (!GFRectIsNull(window)) {
-        int x = int(GFRectGetMinX(window)), y = int(GFRectGetMinY(window));
-        int w = int(GFRectGetWidth(window)), h = int(GFRectGetHeight(window));
-        // The library paints the page on white, so its pixels are opaque: copied, not blended.
-        image = renderWindow(*_pdf, index(), toDevice, x, y, w, h, error, GFBitmapFormat::RGB);
-        ok = bool(image);
-        if (image) {
-            context->saveGState();
-            context->concatCTM(GFAffineTransformInvert(context->ctm()));
-            context->drawImage(GFRectMake(x, height - y - h, w, h), *image);
-            context->restoreGState();
+        const PixelRect w{int(GFRectGetMinX(window)), int(GFRectGetMinY(window)), int(GFRectGetWidth(window)),
+                          int(GFRectGetHeight(window))};
+        std::vector<EdgeImage> edges;
+        const std::optional<bool> inPlace = renderInPlace(*_pdf, index(), toDevice, onDevice, w, *context, edges, error);
+        context->clipToRect(shown);
+        if (inPlace) {
+            ok = painted = *inPlace;
+            for (const EdgeImage& edge : edges) drawPixels(*context, edge.at, *edge.image);
+        } else {
+            // The library paints the page on white, so its pixels are opaque: copied, not blended.
+            Ref<GFImage> image = renderWindow(*_pdf, index(), toDevice, w, error, GFBitmapFormat::RGB);
+            ok = painted = bool(image);
+            if (image) drawPixels(*context, w, *image);
         }
+    } else {
+        context->clipToRect(shown);
     }
-    if (!image) {
+    if (!painted) {
         // Paper where the drawing did not come: the page's whole pixel window covers it otherwise.
         context->setFillColor(GFColor::white());
         context->fillRect(shown);
@@ -287,7 +385,7 @@ Ref<GFImage> GFPDFViewPage::imageForBox_scale(GFPDFBox box, GFFloat scale, Ref<O
     }
     GFAffineTransform toDevice = GFAffineTransformConcat(transformForBox_inRect(box, GFRectMake(0, 0, W, H)),
                                                          GFAffineTransformMake(1, 0, 0, -1, 0, H));
-    return renderWindow(*_pdf, index(), toDevice, 0, 0, int(W), int(H), error);
+    return renderWindow(*_pdf, index(), toDevice, PixelRect{0, 0, int(W), int(H)}, error);
 }
 
 namespace {

@@ -33,6 +33,9 @@ public:
     static constexpr int64_t maximumAnnotations = 10000;
     // Text past this many characters on one page is not read: no real page holds it.
     static constexpr size_t maximumCharacters = 1 << 20;
+    // The drawing layer's image limits: pixels along a side, and in all.
+    static constexpr GFFloat maximumPixelSide = 32767;
+    static constexpr GFFloat maximumPixelCount = GFFloat(uint64_t(1) << 28);
 
     static Ref<GFPDFViewPage> make(const Ref<GFPDFViewDocument>& document, Ref<GFPDFPage> page);
 

@@ -4,6 +4,7 @@
 #include "GFPDFTesting.h"
 #include "GFPDFViewDocument.h"
 #include "platform/core/OBData.h"
+#include "platform/draw/GFColor.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
 #include "platform/testing/OBTestPeakMemory.h"
@@ -117,6 +118,52 @@ TEST(GFPDFViewPage, RotatedPageDrawnIntoABitmapMatchesTheReference) {
     EXPECT_EQ(context->pixelAt(60, 150).alpha, 0);
     EXPECT_EQ(context->pixelAt(20, 60), (GFPixel{255, 0, 0, 255}));
     EXPECT_EQ(context->pixelAt(115, 100), (GFPixel{0, 0, 255, 255}));
+}
+
+// Drawn straight into a bitmap's pixels, the page leaves the same bytes as its drawing copied in through the
+// page's clip: the columns it covers only in part blend with what was there (red here) just as the copy's.
+// The copy is forced by a clip that leaves out one pixel the page never reaches, so that no one rectangle of
+// it holds the page's pixel window.
+TEST(GFPDFViewPage, APageDrawnInPlaceLeavesTheBytesOfItsCopy) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "outline", doc);  // 612 x 792
+    const GFRect placed = GFRectMake(3.3, 0, 612 * 0.25, 792 * 0.25);  // down to the bottom row, part columns at the sides
+    auto draw = [&](bool splitClip) {
+        auto context = GFContext::makeBitmap(size_t(200), size_t(300), GFBitmapFormat::RGB);
+        context->setFillColor(GFColor::makeRGB(1, 0, 0));
+        context->fillRect(GFRectMake(0, 0, 200, 300));
+        if (splitClip) context->clipToRects({GFRectMake(0, 1, 200, 299), GFRectMake(0, 0, 199, 1)});
+        EXPECT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, placed, context.get()));
+        return context;
+    };
+    auto inPlace = draw(false), copied = draw(true);
+    size_t differing = 0;
+    for (size_t y = 0; y < 300; ++y)
+        for (size_t x = 0; x < 200; ++x) differing += inPlace->pixelAt(x, y) != copied->pixelAt(x, y);
+    EXPECT_EQ(differing, 0u);
+    const GFPixel edge = inPlace->pixelAt(3, 250);  // seven tenths of it page, white over red
+    EXPECT_EQ(edge.red, 255);
+    EXPECT_GT(edge.green, 150);
+    EXPECT_LT(edge.green, 200);
+    EXPECT_EQ(inPlace->pixelAt(2, 250), (GFPixel{255, 0, 0, 255}));
+    EXPECT_EQ(inPlace->pixelAt(10, 101), (GFPixel{255, 0, 0, 255}));  // above the page
+}
+
+// A page turned by other than a right angle does not fill its pixel window: the window's corners keep what
+// they held.
+TEST(GFPDFViewPage, APageTurnedOnTheBitmapLeavesItsWindowsCornersAlone) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "outline", doc);
+    auto context = GFContext::makeBitmap(size_t(200), size_t(300), GFBitmapFormat::RGB);
+    context->setFillColor(GFColor::makeRGB(1, 0, 0));
+    context->fillRect(GFRectMake(0, 0, 200, 300));
+    context->translateCTM(100, 150);
+    context->rotateCTM(0.5);
+    ASSERT_TRUE(page->drawWithBox_inRect_toContext(GFPDFBox::Crop, GFRectMake(-50, -65, 100, 130), context.get()));
+    EXPECT_EQ(context->pixelAt(170, 74), (GFPixel{255, 0, 0, 255}));  // inside the turned page's bounding box only
+    EXPECT_EQ(context->pixelAt(139, 128), (GFPixel{255, 255, 255, 255}));  // the page's right margin
 }
 
 // A rule is drawn as wide as the page says at the scale it is drawn, and never thinner than one pixel, so thin rules

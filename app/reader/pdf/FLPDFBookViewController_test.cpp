@@ -8,12 +8,17 @@
 #include "app/reader/thumbnails/FLThumbnailDirectory.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
 #include "app/reader/pdf/FLPdfLocation.h"
+#include "app/reader/shell/controls/FLZoomingScrollView.h"
+#include "app/reader/shell/navigation/FLPageScrollerPageViewController.h"
+#include "app/reader/shell/navigation/FLPageScrollerViewController.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/draw/GFImage.h"
 #include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -65,10 +71,10 @@ class FLPDFBookViewControllerShown : public UXToolkitTest {
 protected:
     std::optional<ReaderStand> stand;
     Ref<UXWindow> window;
-    void show(const std::string& fixture, int64_t pages) {
+    void show(const std::string& fixture, int64_t pages, GFSize size = {768, 1024}) {
         stand.emplace(fixture);
         stand->reader->setPageCount(pages);
-        window = makeVisibleWindow({768, 1024});
+        window = makeVisibleWindow(size);
         window->setRootViewController(stand->reader.get());
         window->layoutIfNeeded();
         OBTestPump::drain();
@@ -366,4 +372,43 @@ TEST_F(FLPDFBookViewControllerShown, AManagedBookWithoutSyncShowsNoActionButton)
     EXPECT_FALSE(stand->reader->actionController());
     EXPECT_GE(stand->reader->topToolbar()->items().size(), 2u);  // the other buttons still show
     stand->reader->close(false);  // nothing to dismiss
+}
+
+// The page view is 768 x 1024 points, zoomed to fit the window: in a smaller one its page is drawn with the
+// pixels it shows at, not resampled down from its bounds', and a zoom that ends or a turn of the window draws
+// it again at the new scale, so a page zoomed in is sharp.
+TEST_F(FLPDFBookViewControllerShown, ThePageIsDrawnAtTheScaleItShowsAt) {
+    show("pages-10", 10, {320, 480});
+    stand->reader->turnToPageNumber_animated(1, false);
+    window->layoutIfNeeded();
+    OBTestPump::drain();
+    FLPageScrollerPageViewController* page = stand->reader->pageScroller()->currentPage();
+    ASSERT_TRUE(page);
+    UXView* pageView = page->pageView();
+    ASSERT_TRUE(dynamic_cast<FLPDFPageView*>(pageView));
+    FLZoomingScrollView* zoom = page->zoomingScrollView();
+    const GFFloat screen = UXScreen::mainScreen()->scale();
+    auto drawnWidth = [&] {
+        pageView->layer()->displayIfNeeded();
+        auto image = obCast<GFImage>(pageView->layer()->contents());
+        return image ? image->width() : 0;
+    };
+    auto widthAt = [&](GFFloat zoomScale) { return size_t(std::ceil(768 * screen * zoomScale - 1e-9)); };
+    ASSERT_LT(zoom->zoomScale(), 0.5);
+    EXPECT_EQ(drawnWidth(), widthAt(zoom->zoomScale()));
+
+    zoom->setZoomScale(2);
+    OBTestPump::drain();
+    EXPECT_EQ(drawnWidth(), widthAt(2));
+
+    zoom->setZoomScale(zoom->minimumZoomScale());
+    OBTestPump::drain();
+    EXPECT_EQ(drawnWidth(), widthAt(zoom->minimumZoomScale()));
+
+    const GFFloat portrait = zoom->zoomScale();
+    window->setFrame({{0, 0}, {480, 320}});
+    window->layoutIfNeeded();
+    OBTestPump::drain();
+    ASSERT_LT(zoom->zoomScale(), portrait * 0.9) << "the turned window fits the page smaller";
+    EXPECT_EQ(drawnWidth(), widthAt(zoom->zoomScale()));
 }

@@ -220,6 +220,7 @@ void FLPDFPageView::obRegister(OBRegistry& r) {
         .exposed("hostViewDidScroll", &C::hostViewDidScroll)
         .exposed("hideAllAnnotations", &C::hideAllAnnotations)
         .exposed("showAllAnnotations", &C::showAllAnnotations)
+        .exposed("zoomDidSettle", &C::zoomDidSettle)
         .exposed("pageOffset", &C::pageOffset)
         .exposed("setPageOffset:", &C::setPageOffset)
         .exposed("handleTap:", &C::handleTap)

@@ -54,6 +54,8 @@ public:
     void hostViewDidScroll();
     void hideAllAnnotations() {}
     void showAllAnnotations() {}
+    // The zoom ended or the page was fitted anew: the page is drawn again at the scale it now shows at.
+    void zoomDidSettle() { redrawAtShownScale(); }
     uint64_t pageOffset() const noexcept { return _pageOffset; }
     void setPageOffset(uint64_t offset) { _pageOffset = offset; }
 

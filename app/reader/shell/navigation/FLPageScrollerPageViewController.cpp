@@ -57,6 +57,7 @@ void FLPageScrollerPageViewController::impl_viewDidLayoutSubviews() {
     _configuring = false;
     _seenZoomScale = _zoomingScrollView->zoomScale();
     updateScrolling();
+    tellPageView(OB_SEL("zoomDidSettle"));
 }
 
 // A page at its smallest zoom does not scroll, so a drag across it turns the page.
@@ -114,6 +115,7 @@ void FLPageScrollerPageViewController::zoomDidEnd() {
         if (s && (s->isZooming() || s->isZoomAnimating())) return;
         page->_annotationsHidden = false;
         page->tellPageView(OB_SEL("showAllAnnotations"));
+        page->tellPageView(OB_SEL("zoomDidSettle"));
     });
 }
 

@@ -3,8 +3,9 @@
 // zooming in a zooming scroll view. A PDF page view (or any content view that
 // answers them) hears the zoom hooks: `hostViewDidScroll` as a zoomed page
 // scrolls, `viewWillZoom` as a pinch begins, `hideAllAnnotations` while a zoom
-// runs without a finger, and `showAllAnnotations` on the main queue's next
-// turn after the zoom ended.
+// runs without a finger, `showAllAnnotations` on the main queue's next
+// turn after the zoom ended, then `zoomDidSettle`, which it also hears as
+// soon as the page is fitted to new bounds (a first layout, a rotation).
 
 #include "platform/ui/UXScrollViewDelegate.h"
 #include "platform/ui/UXViewController.h"
