@@ -7,3 +7,7 @@
 // (work blocked in one of this layer's waits, such as one waiting for the main
 // thread, does not count). Answers whether the pool went quiet.
 bool obDispatchWaitForWorkers(double seconds);
+
+// Whether a program is in the wait above, on its way out: a long pass that can be taken up again later
+// (a launch's look at every book) ends early rather than hold the exit back.
+bool obDispatchIsWindingDown();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 // Work held outside this layer's waits keeps the pool busy until it ends; work waiting in one of them (here
 // a semaphore nobody signals yet) does not hold an exit back.
@@ -35,4 +36,20 @@ TEST(OBDispatchWorkers, AWaitEndsWhenTheWorkEndsAndNotForWorkWaitingInTheLayer) 
     while (!waiting) std::this_thread::yield();
     EXPECT_TRUE(obDispatchWaitForWorkers(30)) << "a worker waiting on a semaphore holds nothing back";
     never->signal();
+}
+
+// Work that can be taken up later sees the wait begin and ends, so the wait does not run to its limit.
+TEST(OBDispatchWorkers, WorkThatWatchesForTheExitEndsWhenTheWaitBegins) {
+    ASSERT_TRUE(obDispatchWaitForWorkers(30));
+    EXPECT_FALSE(obDispatchIsWindingDown());
+    std::atomic<bool> started = false, sawExit = false;
+    obDispatchAsync(obDispatchGetGlobalQueue(), [&] {
+        started = true;
+        while (!obDispatchIsWindingDown()) std::this_thread::yield();
+        sawExit = true;
+    });
+    while (!started) std::this_thread::yield();
+    EXPECT_TRUE(obDispatchWaitForWorkers(30));
+    EXPECT_TRUE(sawExit);
+    EXPECT_FALSE(obDispatchIsWindingDown()) << "the program goes on after a wait that returned";
 }

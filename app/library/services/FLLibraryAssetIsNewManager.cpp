@@ -10,6 +10,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchWorkers.h"
 #include "platform/frameworks/fllibrary/FLAsset.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
@@ -336,10 +337,11 @@ void FLLibraryAssetIsNewManager::bumpMissingWatermarks() {
 }
 
 // The launch's pass over every book in one context and one save: the identifiers first, so the save names
-// no book still lacking one (which would start both lookups again for every book it holds).
+// no book still lacking one (which would start both lookups again for every book it holds). A pass cut short
+// by the exit saves nothing: the next launch makes it whole.
 void FLLibraryAssetIsNewManager::updateEverythingNow() {
     Ref<OBManagedObjectContext> context = newLibraryContext();
-    applyEpubIDs(context.get(), std::string());
+    if (!applyEpubIDs(context.get(), std::string())) return;
     if (_annotationProvider) {
         applyIsNew(context.get(), std::nullopt);
         bumpMissingWatermarks();
@@ -361,9 +363,9 @@ void FLLibraryAssetIsNewManager::updateLibraryAssetEpubIDsStoppingAtEpubID(const
     _library->saveManagedObjectContext(context.get());
 }
 
-void FLLibraryAssetIsNewManager::applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID) {
+bool FLLibraryAssetIsNewManager::applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID) {
     const auto assets = fetchAssets(context, {P::localNeedingEpubIDUpdates()});
-    if (!assets.empty()) p_processEpubIDForLibraryAssets_stoppingAtEpubID(assets, stopEpubID);
+    return assets.empty() || p_processEpubIDForLibraryAssets_stoppingAtEpubID(assets, stopEpubID);
 }
 
 void FLLibraryAssetIsNewManager::p_processEpubIDForAssetIDs(const std::vector<std::string>& assetIDs) {
@@ -378,9 +380,11 @@ void FLLibraryAssetIsNewManager::p_processEpubIDForAssetIDs(const std::vector<st
     });
 }
 
-void FLLibraryAssetIsNewManager::p_processEpubIDForLibraryAssets_stoppingAtEpubID(const std::vector<Ref<FLLibraryAsset>>& assets,
+bool FLLibraryAssetIsNewManager::p_processEpubIDForLibraryAssets_stoppingAtEpubID(const std::vector<Ref<FLLibraryAsset>>& assets,
                                                                                  const std::string& stopEpubID) {
     for (const Ref<FLLibraryAsset>& asset : assets) {
+        // Each look-up opens the book's file: at thousands of books that outlasts a short run.
+        if (obDispatchIsWindingDown()) return false;
         // A book that already has its identifier keeps it; "" marks one looked up in vain.
         if (asset->valueForKey(kFLLibraryAssetEpubIDKey).isString()) continue;
         std::string found;
@@ -396,6 +400,7 @@ void FLLibraryAssetIsNewManager::p_processEpubIDForLibraryAssets_stoppingAtEpubI
         setIfDifferent(asset.get(), OBValue(found), kFLLibraryAssetEpubIDKey);
         if (!stopEpubID.empty() && found == stopEpubID) break;
     }
+    return true;
 }
 
 // --- Saves and ownership ---------------------------------------------------------------------------------

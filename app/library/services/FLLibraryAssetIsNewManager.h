@@ -81,7 +81,9 @@ private:
     Ref<OBManagedObjectContext> newLibraryContext() const;
 
     void p_cloudSyncAssets(const std::vector<std::string>& assetIDs);
-    void p_processEpubIDForLibraryAssets_stoppingAtEpubID(const std::vector<Ref<FLLibraryAsset>>& assets,
+    // Answers false when it ended early because the program is on its way out; the books not reached
+    // keep no value and are looked up by the next pass.
+    bool p_processEpubIDForLibraryAssets_stoppingAtEpubID(const std::vector<Ref<FLLibraryAsset>>& assets,
                                                          const std::string& stopEpubID);
     void p_processEpubIDForAssetIDs(const std::vector<std::string>& assetIDs);
     bool _resetNextForSeriesID_inMOC(const std::string& seriesID, OBManagedObjectContext* context);
@@ -93,7 +95,7 @@ private:
     // These change the books in the context and leave the save to the caller.
     void applyIsNew(OBManagedObjectContext* context, const AssetIDs& assetIDs);
     void applyHighWaterMarks(OBManagedObjectContext* context, const AssetIDs& assetIDs);
-    void applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID);
+    bool applyEpubIDs(OBManagedObjectContext* context, const std::string& stopEpubID);
     bool wantsNew(FLLibraryAsset* asset, const std::set<std::string>& annotated);
     void annotationStoreDidSave(const OBDictionary& info);
     void libraryDidSave(OBManagedObjectContext* saving, const OBDictionary& info);

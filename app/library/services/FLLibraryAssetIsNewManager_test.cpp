@@ -10,6 +10,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchWorkers.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -17,8 +18,16 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBStoreKeys.h"
 
+#include <functional>
+#include <future>
+#include <thread>
+#include <utility>
+
 
 namespace {
+
+// Called with the book's file name on each identifier look-up, when a test sets it.
+std::function<void(const std::string&)> gOnLookUp;
 
 // A reader plug-in for ".tepub" files whose helper tells the book's EPUB identifier: "id-" and the
 // file's name.
@@ -28,7 +37,9 @@ public:
     Ref<OBObject> helperCoverImage() override { return {}; }
     void helperViewControllerWithOptions_completion(const OBDictionary&, DXViewControllerCompletion) override {}
     OBValue helperMetadataForKey(const std::string& key) override {
-        return key == DXHelperStringMetadataBookIdUrlIdentifierKey ? OBValue("id-" + name) : OBValue();
+        if (key != DXHelperStringMetadataBookIdUrlIdentifierKey) return {};
+        if (gOnLookUp) gOnLookUp(name);
+        return OBValue("id-" + name);
     }
     void helperDeletePersistentCache() override {}
     void helperUpdateCachedURLTo(OBURL*) override {}
@@ -357,4 +368,47 @@ TEST(FLLibraryAssetIsNewManager, TheLaunchSetsEveryBooksValuesInOneSave) {
     EXPECT_EQ(f.value("unread", kFLLibraryAssetHighWaterMarkKey), OBValue(0.0));
     EXPECT_TRUE(f.value("noreader", kFLLibraryAssetEpubIDKey).isNull()) << "no plug-in reads it yet: asked again later";
     EXPECT_TRUE(f.flag("noreader", kFLLibraryAssetIsNewKey));
+}
+
+// The launch's pass reads every book's file; when the program starts its exit mid-way the pass stops,
+// saves nothing, and the next launch looks up the books it did not reach.
+TEST(FLLibraryAssetIsNewManager, ALaunchPassCutShortByTheExitIsMadeWholeByTheNextLaunch) {
+    registerEpubPlugin();
+    IsNewFixture f;
+    f.add({{"a", OBDictionary{{"title", "a"}, {"url", std::string("file:///books/a.tepub")}}},
+           {"b", OBDictionary{{"title", "b"}, {"url", std::string("file:///books/b.tepub")}}},
+           {"c", OBDictionary{{"title", "c"}, {"url", std::string("file:///books/c.tepub")}}}});
+    std::promise<void> reached, release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    gOnLookUp = [&, released](const std::string&) {
+        if (!std::exchange(first, false)) return;
+        reached.set_value();
+        released.wait();
+    };
+    int saves = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&saves](OBNotification* note) {
+            auto* context = dynamic_cast<OBManagedObjectContext*>(note->object());
+            if (context && context->name() == "FLLibraryAssetIsNewManager") ++saves;
+        });
+    f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
+    reached.get_future().wait();
+    std::future<bool> exit = std::async(std::launch::async, [] { return obDispatchWaitForWorkers(30); });
+    while (!obDispatchIsWindingDown()) std::this_thread::yield();
+    release.set_value();
+    EXPECT_TRUE(exit.get()) << "the pass ends at the next book";
+    f.idle();
+    gOnLookUp = nullptr;
+    EXPECT_EQ(saves, 0);
+    for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(f.value(id, kFLLibraryAssetEpubIDKey).isNull()) << id;
+
+    f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
+    f.idle();
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(saves, 1);
+    for (const char* id : {"a", "b", "c"}) {
+        EXPECT_EQ(f.value(id, kFLLibraryAssetEpubIDKey).string(), std::string("id-") + id + ".tepub");
+        EXPECT_TRUE(f.flag(id, kFLLibraryAssetIsNewKey)) << id;
+    }
 }
