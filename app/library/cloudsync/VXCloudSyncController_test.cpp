@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -135,6 +136,10 @@ protected:
         return controller->scheduleSetTransactionWithKeys_processor(std::move(keys), p ? p : processor.get());
     }
     OBValue stored(const std::string& key) { return store.stored(key); }
+    // The clamps belong to the controller's queue, behind the reset a new address queues there.
+    void withClamps(const std::function<void(VXCloudSyncClampsController*)>& change) {
+        controller->performBlockAndWait([&] { change(controller->clampsController()); });
+    }
 
     OBTemporaryDeviceRoot root;
     VXCloudSyncTestStore store;
@@ -259,14 +264,14 @@ TEST_F(ControllerTest, ServiceStatusesAndWhatTheyLeaveBehind) {
 
 TEST_F(ControllerTest, AnAuthenticationErrorIsSentAgainSignedInOnlyRightAfterTheUserAgreed) {
     ASSERT_TRUE(store.fault(R"({"path": "/store/kvs-getall", "answer": {"status": -4}})"));
-    controller->clampsController()->setUserAcceptedSyncTimestamp();
+    withClamps([](VXCloudSyncClampsController* c) { c->setUserAcceptedSyncTimestamp(); });
     get({"K"});
     ASSERT_TRUE(settle());
     EXPECT_TRUE(delegate->failures.empty());
     EXPECT_EQ(store.requestCount("/store/kvs-getall"), 2u);
     EXPECT_FALSE(controller->authenticationController()->shouldAuthenticate());
 
-    controller->clampsController()->clearUserAcceptedSyncTimestamp();
+    withClamps([](VXCloudSyncClampsController* c) { c->clearUserAcceptedSyncTimestamp(); });
     ASSERT_TRUE(store.fault(R"({"path": "/store/kvs-getall", "answer": {"status": -4}})"));
     delegate->takesCharge = true;
     get({"K"});
@@ -361,7 +366,7 @@ TEST_F(ControllerTest, RejectionsBeforeQueuing) {
 }
 
 TEST_F(ControllerTest, ANewAddressForgetsTheOldServicesClamps) {
-    controller->clampsController()->backOffForTimeInterval(600);
+    withClamps([](VXCloudSyncClampsController* c) { c->backOffForTimeInterval(600); });
     controller->setDefaultGetURL(store.getURL());  // the same address
     get({"K"});
     ASSERT_TRUE(settle());
@@ -534,7 +539,7 @@ TEST_F(ControllerTest, ARefusedAccountGoesAgainSignedInAFewTimesThenTheTransacti
     for (bool ownerRetries : {false, true}) {
         SCOPED_TRACE(ownerRetries);
         controller->reset();
-        controller->clampsController()->clearUserAcceptedSyncTimestamp();
+        withClamps([](VXCloudSyncClampsController* c) { c->clearUserAcceptedSyncTimestamp(); });
         delegate->failures.clear();
         delegate->takesCharge = ownerRetries;
         const size_t before = store.requestCount("/store/kvs-putall");
