@@ -18,6 +18,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBStoreKeys.h"
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -157,6 +158,17 @@ struct IsNewFixture : servicestest::LibraryFixture {
         idle();
     }
     bool flag(const std::string& id, const char* key) { return value(id, key).boolValue(); }
+};
+
+// Counts the saves of the manager's own context, on whichever thread they happen.
+struct ManagerSaves {
+    std::atomic<int> count = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [this](OBNotification* note) {
+            auto* context = dynamic_cast<OBManagedObjectContext*>(note->object());
+            if (context && context->name() == "FLLibraryAssetIsNewManager") ++count;
+        });
+    ~ManagerSaves() { OBNotificationCenter::defaultCenter()->removeObserver(observer.get()); }
 };
 
 }  // namespace
@@ -350,16 +362,10 @@ TEST(FLLibraryAssetIsNewManager, TheLaunchSetsEveryBooksValuesInOneSave) {
         a->updateReadingProgressAndBumpHighWaterMarkToProgress(0.5f);
         ASSERT_TRUE(f.annotations->saveManagedObjectContext(context.get()));
     }
-    int saves = 0;
-    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&saves](OBNotification* note) {
-            auto* context = dynamic_cast<OBManagedObjectContext*>(note->object());
-            if (context && context->name() == "FLLibraryAssetIsNewManager") ++saves;
-        });
+    ManagerSaves saves;
     f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
     f.idle();
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
-    EXPECT_EQ(saves, 1) << "one save, and it starts no lookups again";
+    EXPECT_EQ(saves.count, 1) << "one save, and it starts no lookups again";
     EXPECT_EQ(f.value("read", kFLLibraryAssetEpubIDKey).string(), "id-read.tepub");
     EXPECT_FALSE(f.flag("read", kFLLibraryAssetIsNewKey));
     EXPECT_NEAR(f.value("read", kFLLibraryAssetHighWaterMarkKey).doubleValue(), 0.5, 1e-6);
@@ -386,12 +392,7 @@ TEST(FLLibraryAssetIsNewManager, ALaunchPassCutShortByTheExitIsMadeWholeByTheNex
         reached.set_value();
         released.wait();
     };
-    int saves = 0;
-    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-        OBManagedObjectContextDidSaveNotification, nullptr, nullptr, [&saves](OBNotification* note) {
-            auto* context = dynamic_cast<OBManagedObjectContext*>(note->object());
-            if (context && context->name() == "FLLibraryAssetIsNewManager") ++saves;
-        });
+    ManagerSaves saves;
     f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
     reached.get_future().wait();
     std::future<bool> exit = std::async(std::launch::async, [] { return obDispatchWaitForWorkers(30); });
@@ -400,13 +401,12 @@ TEST(FLLibraryAssetIsNewManager, ALaunchPassCutShortByTheExitIsMadeWholeByTheNex
     EXPECT_TRUE(exit.get()) << "the pass ends at the next book";
     f.idle();
     gOnLookUp = nullptr;
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(saves.count, 0);
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(f.value(id, kFLLibraryAssetEpubIDKey).isNull()) << id;
 
     f.manager = FLLibraryAssetIsNewManager::launchWithLibrary_annotationProvider(f.library.get(), f.annotations.get());
     f.idle();
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves.count, 1);
     for (const char* id : {"a", "b", "c"}) {
         EXPECT_EQ(f.value(id, kFLLibraryAssetEpubIDKey).string(), std::string("id-") + id + ".tepub");
         EXPECT_TRUE(f.flag(id, kFLLibraryAssetIsNewKey)) << id;
