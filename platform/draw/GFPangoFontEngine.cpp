@@ -13,6 +13,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 OB_REGISTERS(GFPangoFontEngine);
 
@@ -39,14 +41,38 @@ struct GFPangoSetup {
     // Each description's metrics once measured: loading a font of a new description costs a match over the
     // installed fonts, and views ask for the same few fonts again and again. Forgotten when the fonts change.
     std::map<std::tuple<std::string, int, bool, int, GFFloat>, GFFontMetrics> metrics;
+    // The maps (and their contexts) of the last fonts changed away from, oldest first; see fontsChanged.
+    std::deque<std::pair<PangoFontMap*, PangoContext*>> retired;
 };
 
 namespace {
 
-// The fonts the setup's map finds have changed: what was measured of them is forgotten.
+void prepareContext(GFPangoSetup* s);
+
+PangoFontMap* newFontMap(const GFPangoSetup& s) {
+    if (!s.config) return pango_cairo_font_map_new();
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), s.config);
+    return map;
+}
+
+// The fonts the setup's map finds have changed: a new map finds them, and what was measured is forgotten.
+// Pango matches each new font request on a short-lived thread, which lets go of the request just after handing
+// the match over; emptying the map's caches in place (its own way to take in new fonts) rebuilds the tables such
+// a thread may be freeing the request into (a crash). So the old map is set aside and let go two changes later,
+// when its threads are long done. Nothing shaped keeps a map's fonts: glyphs are drawn with Cairo's own fonts.
 void fontsChanged(GFPangoSetup& s) {
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
     s.metrics.clear();
+    PangoFontMap* map = newFontMap(s);
+    if (!map) return pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    s.retired.emplace_back(s.map, s.context);
+    s.map = map;
+    prepareContext(&s);
+    if (s.retired.size() > 2) {
+        g_object_unref(s.retired.front().second);
+        g_object_unref(s.retired.front().first);
+        s.retired.pop_front();
+    }
 }
 
 void prepareContext(GFPangoSetup* s) {
@@ -280,6 +306,10 @@ GFPangoFontEngine::~GFPangoFontEngine() {
     if (!_ownsSetup) return;
     if (_setup->context) g_object_unref(_setup->context);
     if (_setup->map) g_object_unref(_setup->map);
+    for (auto [map, context] : _setup->retired) {
+        g_object_unref(context);
+        g_object_unref(map);
+    }
     if (_setup->config) FcConfigDestroy(_setup->config);
     // Faces drawn or shaped still hold their files open; the names go now.
     for (const std::string& file : _setup->files) unlink(file.c_str());

@@ -1,9 +1,13 @@
 #include "GFPangoFontEngine.h"
 
+#include "platform/draw/GFFont.h"
+
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -57,4 +61,25 @@ TEST(GFPangoFontEngine, LineMetricsAreTheFontMapsOwn) {
                     ++compared;
                 }
     EXPECT_GT(compared, 100);
+}
+
+// Each change of the shared engine's fonts comes while Pango's matching threads may
+// still be letting go of the last look-ups: text shaped in new sizes between changes, over and over, keeps
+// the process whole.
+TEST(GFPangoFontEngine, FontsAddedAndTakenOutBetweenNewLookUpsKeepTheMapWhole) {
+    const std::string installed = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+    ASSERT_TRUE(std::filesystem::exists(installed)) << "scripts/setup installs the DejaVu fonts";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("gf-process-font-" + std::to_string(getpid()) + ".ttf");
+    std::filesystem::copy_file(installed, file, std::filesystem::copy_options::overwrite_existing);
+    GFPangoFontEngine& engine = GFPangoFontEngine::shared();
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            Ref<GFFont> font = GFFont::makeWithFamily(i % 2 ? "DejaVu Serif" : "DejaVu Sans", GFFloat(8 + round + i * 0.25));
+            ASSERT_TRUE(font);
+            EXPECT_FALSE(engine.shape(*font, u"Light", 0, 5, false).empty());
+        }
+        ASSERT_TRUE(engine.addProcessFontFile(file.string())) << round;
+        ASSERT_TRUE(engine.removeProcessFontFile(file.string())) << round;
+    }
+    std::filesystem::remove(file);
 }
